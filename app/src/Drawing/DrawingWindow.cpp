@@ -9,6 +9,7 @@
 #include <QuorlinCore/Overlay/HaloWindow.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Windows/ToolWindowMark.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
@@ -75,6 +76,8 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings, S
     if (windowHandle() && screen)
         windowHandle()->setScreen(screen);
     takeOneEventPerPointerMove();
+    // A lesson tool: a recording that shows them shows its ink.
+    ToolWindowMark::mark(this, ToolWindowMark::Kind::drawingCanvas);
 
     WindowStacker::shared().setLevel(this, WindowLevel::floating);
     WindowStacker::shared().setOnAllWorkspaces(this, true);

@@ -301,7 +301,11 @@ void RecordingCommands::begin(
         request.region = QRectF(*rect);
     request.audioDeviceUID = microphone;
     request.captureSystemAudio = systemAudio;
-    request.includedWindowNumbers = recordingIncludedWindowNumbers(screen);
+    request.includedWindowNumbers = recordingIncludedWindowNumbers();
+    // The lesson tools are kept by their kind, whenever they show (not only those shown now): the
+    // halo, a display's overlay that comes with the first click or key, a loupe or a canvas that
+    // comes with its mode, and the windows of a display rebuilt meanwhile.
+    request.includeLessonToolWindows = settings_.recordLectureToolsInRecording();
     request.excludedWindowNumbers = excluded;
     request.includeQuorlinUI = settings_.recordQuorlinUI();
     QPointer<RecordingCommands> self(this);
@@ -334,35 +338,12 @@ void RecordingCommands::hideRecordingRegionBorder()
     border_.reset();
 }
 
-QList<quint32> RecordingCommands::recordingIncludedWindowNumbers(QScreen* screen) const
+QList<quint32> RecordingCommands::recordingIncludedWindowNumbers() const
 {
-    QList<quint32> numbers;
-    auto add = [&numbers](const QWidget* window) {
-        if (!window || !window->isVisible() || window->internalWinId() == 0)
-            return;
-        const quint32 id = quint32(window->internalWinId());
-        if (!numbers.contains(id))
-            numbers.append(id);
-    };
-    if (hooks.visibleWebcamWindow) {
-        if (const auto webcam = hooks.visibleWebcamWindow(); webcam && !numbers.contains(*webcam))
-            numbers.append(*webcam);
-    }
-    if (!settings_.recordLectureToolsInRecording())
-        return numbers;
-    const quint32 display = DisplayIdentity::displayID(screen);
-    for (OverlayWindow* window : windows_.overlayWindows())
-        if (window->displayID() == display)
-            add(window);
-    for (DrawingWindow* window : windows_.drawingWindows())
-        if (PerDisplayWindowSet::displayIDOf(window) == display)
-            add(window);
-    for (ZoomWindow* window : windows_.zoomWindows())
-        if (window->displayID() == display)
-            add(window);
-    if (QWidget* backdrop = windows_.lectureBackdrop(display))
-        add(backdrop);
-    return numbers;
+    if (!hooks.visibleWebcamWindow)
+        return {};
+    const std::optional<quint32> webcam = hooks.visibleWebcamWindow();
+    return webcam ? QList<quint32> { *webcam } : QList<quint32>();
 }
 
 void RecordingCommands::prepareLectureToolWindowsForRecording(QScreen* screen)
@@ -516,7 +497,7 @@ void RecordingCommands::showRecordingHUD()
         });
         // The webcam overlay's button keeps the control bar's rule: an overlay that is on can be
         // turned off during the recording, one that is off cannot come on (it would not be in
-        // the video, whose windows are fixed when the recording starts).
+        // the video, which keeps the webcam overlay shown as the recording starts).
         AppSettings* settings = &settings_;
         RecordingHUDWindow::WebcamControl webcam;
         webcam.isOn = [settings] { return settings->webcamPIPEnabled(); };

@@ -132,7 +132,8 @@ private:
     void begin(QScreen* screen, std::optional<QRect> rect, std::optional<QString> microphone, bool systemAudio);
     QList<quint32> showRecordingRegionBorder(QScreen* screen, const QRect& region);
     void hideRecordingRegionBorder();
-    QList<quint32> recordingIncludedWindowNumbers(QScreen* screen) const;
+    // Our windows kept in the video by number: the webcam overlay shown as the recording starts.
+    QList<quint32> recordingIncludedWindowNumbers() const;
     void prepareLectureToolWindowsForRecording(QScreen* screen);
     void restorePreRecordingEffects();
     void cleanupLectureToolRecordingPreparation();

@@ -1,6 +1,7 @@
-// What a screen recording shows where Quorlin's own windows lay: the recording HUD, the countdown,
-// the pointer halo and the border along the display's edges stay out of the video, and the
-// desktop beneath them shows instead, never a black patch. The built application records the
+// What a screen recording shows where Quorlin's own windows lay: the recording HUD, the countdown
+// and the border along the display's edges stay out of the video, and the desktop beneath them
+// shows instead, never a black patch; the pointer halo, a lesson tool, is in it as on the screen
+// and leaves no black where it was either. The built application records the
 // whole display twice in one launch, with the machine quiet and then busy (twice the cores' worth
 // of spinning threads beside it); the same for a region of the display, and for the whole display
 // on a desktop without a compositing manager (our windows then cut their shapes instead of being
@@ -370,7 +371,8 @@ TEST_P(RecordingPictureX11, ARegionRecordingHoldsNoBlackWhereTheHaloOrTheBorderW
 }
 
 // Without a compositing manager our see-through windows are cut to their shapes and nothing
-// blends them: the video still shows the desktop beneath the HUD, the countdown and the halo.
+// blends them: the video still shows the desktop beneath the HUD and the countdown, and the halo as
+// on the screen.
 TEST_P(RecordingPictureX11, WithoutACompositorOurWindowsLeaveNoBlackEither)
 {
     QUORLIN_REQUIRE_X11();

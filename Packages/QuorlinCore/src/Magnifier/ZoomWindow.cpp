@@ -13,7 +13,7 @@
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/ClickThroughWindow.h>
-#include <QuorlinCore/Windows/PointerWindowMark.h>
+#include <QuorlinCore/Windows/ToolWindowMark.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
@@ -39,8 +39,8 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     setWindowTitle(QStringLiteral("Quorlin Magnifier"));
     // Stacked with our other windows: a dialog or the preferences come up above the loupe.
     makeClickThrough(this, WindowLevel::fullDisplayLive, true);
-    // Left out of the loupe's picture, which shows every other window of ours.
-    PointerWindowMark::mark(this);
+    // Left out of the loupe's picture, which shows every other window of ours; a lesson tool.
+    ToolWindowMark::mark(this, ToolWindowMark::Kind::magnifier);
     if (screen)
         setScreen(screen);
     // Small until the loupe shows; the view keeps the display's size and only its part under the
@@ -439,6 +439,9 @@ void ZoomWindow::prepareForRecordingInclusion()
     zoomView_->setErrorMessage(std::nullopt);
     zoomView_->refresh();
     WindowStacker::shared().orderFront(this);
+    // Nothing else asks while the pointer rests: a loupe left blank would stay out of the
+    // recording's start until the teacher moved the mouse.
+    updateCursor(mouseLocation_ ? mouseLocation_() : QPointF());
 }
 
 void ZoomWindow::prepareForClose()

@@ -45,7 +45,8 @@ public:
     void updateCursor(const QPointF& globalPoint);
     // The pointer is not on this display.
     void clearCursor();
-    // Shows the window blank so that a screen recording can include it.
+    // Shows the window blank so that a screen recording can include it; a loupe in use takes the
+    // pointer again at once and shows from its next frame on (the pointer need not move).
     void prepareForRecordingInclusion();
     // Final shutdown; afterwards nothing restarts the window. close() does it too.
     void prepareForClose();

@@ -3,7 +3,7 @@
 #include "Overlay/OverlaySettingsProviding.h"
 #include "Overlay/OverlayView.h"
 #include "Windows/ClickThroughWindow.h"
-#include "Windows/PointerWindowMark.h"
+#include "Windows/ToolWindowMark.h"
 #include "Windows/WindowLevel.h"
 
 #include <QuorlinPlatform/Input/PointerFollower.h>
@@ -31,8 +31,8 @@ HaloWindow::HaloWindow(OverlaySettingsProviding* settings)
     setWindowTitle(QStringLiteral("Quorlin Halo"));
     // With the overlay it stands in for.
     makeClickThrough(this, WindowLevel::fullDisplayLive, true);
-    // Left out of the loupe's picture, which shows every other window of ours.
-    PointerWindowMark::mark(this);
+    // Left out of the loupe's picture, which shows every other window of ours; a lesson tool.
+    ToolWindowMark::mark(this, ToolWindowMark::Kind::halo);
     setGeometry(QRect(parkingPlace, QSize(1, 1)));
     m_moveTimer.setSingleShot(true);
     m_moveTimer.setTimerType(Qt::PreciseTimer);

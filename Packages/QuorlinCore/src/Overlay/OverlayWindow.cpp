@@ -6,7 +6,7 @@
 #include "Overlay/OverlayView.h"
 #include "Screens/DisplayIdentity.h"
 #include "Windows/ClickThroughWindow.h"
-#include "Windows/PointerWindowMark.h"
+#include "Windows/ToolWindowMark.h"
 #include "Windows/WindowLevel.h"
 #include "Windows/WindowStacker.h"
 
@@ -40,8 +40,8 @@ OverlayWindow::OverlayWindow(QScreen* screen, OverlaySettingsProviding* settings
     Q_ASSERT(screen);
     // Above everything but the recording border, on every workspace.
     makeClickThrough(this, WindowLevel::fullDisplayLive, true);
-    // Left out of the loupe's picture, which shows every other window of ours.
-    PointerWindowMark::mark(this);
+    // Left out of the loupe's picture, which shows every other window of ours; a lesson tool.
+    ToolWindowMark::mark(this, ToolWindowMark::Kind::pointerOverlay);
 
     setScreen(screen);
     setGeometry(screen->geometry());

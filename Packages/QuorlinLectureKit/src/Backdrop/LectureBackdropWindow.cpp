@@ -5,6 +5,7 @@
 #include "Slides/SlideDeckLoader.h"
 
 #include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Windows/ToolWindowMark.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
@@ -30,6 +31,8 @@ LectureBackdropWindow::LectureBackdropWindow(LectureBackdropSettingsProviding* s
     layout->addWidget(view_);
 
     winId();
+    // A lesson tool: a recording that shows them shows the board behind the drawing.
+    ToolWindowMark::mark(this, ToolWindowMark::Kind::lectureBackdrop);
     WindowStacker::shared().setLevel(this, WindowLevel::lectureBackdrop);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
     fit(screen);

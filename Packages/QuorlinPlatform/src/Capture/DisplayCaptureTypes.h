@@ -39,6 +39,10 @@ struct DisplayCaptureFilter {
     bool leaveOutOwnWindows = true;
     // Own windows that stay in the picture even so (X window ids).
     QSet<quint32> keptOwnWindows;
+    // With `keptOwnWindows`: the lesson tools' windows stay in the picture too
+    // (DisplayFrameSource::registerLessonToolWindow). Asked at every picture, so that a stream
+    // shows a lesson tool from the moment it shows, also one shown or made after the stream began.
+    bool keepsLessonToolWindows = false;
     // When set (with `leaveOutOwnWindows`): every own window stays in the picture except these,
     // and `keptOwnWindows` is not read. A recording that shows our windows leaves out its border.
     std::optional<QSet<quint32>> onlyLeftOutOwnWindows;

@@ -60,6 +60,21 @@ bool DisplayFrameSource::isPointerWindow(quint32 windowId)
     return OwnWindowRegistry::shared().isPointerWindow(windowId);
 }
 
+void DisplayFrameSource::registerLessonToolWindow(quint32 windowId)
+{
+    OwnWindowRegistry::shared().addLessonToolWindow(windowId);
+}
+
+void DisplayFrameSource::unregisterLessonToolWindow(quint32 windowId)
+{
+    OwnWindowRegistry::shared().removeLessonToolWindow(windowId);
+}
+
+bool DisplayFrameSource::isLessonToolWindow(quint32 windowId)
+{
+    return OwnWindowRegistry::shared().lessonToolWindows().contains(windowId);
+}
+
 QImage DisplayFrameSource::grabWindowThumbnail(quint32 windowId, int maximumWidth, Error* error)
 {
     if (maximumWidth < 1)

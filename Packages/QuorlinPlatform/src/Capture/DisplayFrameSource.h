@@ -92,6 +92,12 @@ public:
     static void registerPointerWindow(quint32 windowId);
     static void unregisterPointerWindow(quint32 windowId);
     static bool isPointerWindow(quint32 windowId);
+    // Windows of this application that are lesson tools (the pointer overlays, the halo, the
+    // loupe, the drawing canvases, the lecture backdrops): kept in the pictures whose filter asks
+    // for them (Filter::keepsLessonToolWindows). Any thread.
+    static void registerLessonToolWindow(quint32 windowId);
+    static void unregisterLessonToolWindow(quint32 windowId);
+    static bool isLessonToolWindow(quint32 windowId);
 
 signals:
     // A frame of the running stream, on the owner's thread.

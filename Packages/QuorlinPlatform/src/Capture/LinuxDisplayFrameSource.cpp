@@ -318,8 +318,9 @@ void LinuxDisplayFrameSource::runStream(std::unique_ptr<X11FrameComposer> compos
     // every time and still delivers only changed pictures.
     // Where the pictures show none of our windows, their drawing changes nothing in them.
     const bool showsNoOwnWindow = configuration.filter.leaveOutOwnWindows
-        && configuration.filter.keptOwnWindows.isEmpty() && !configuration.filter.onlyLeftOutOwnWindows
-        && !configuration.filter.onlyPointerWindowsLeftOut && composer->canLeaveOutOwnWindows();
+        && configuration.filter.keptOwnWindows.isEmpty() && !configuration.filter.keepsLessonToolWindows
+        && !configuration.filter.onlyLeftOutOwnWindows && !configuration.filter.onlyPointerWindowsLeftOut
+        && composer->canLeaveOutOwnWindows();
     // Where they leave out only the pointer's windows, the drawing of those changes nothing.
     const bool showsOwnWindowsButThePointers = configuration.filter.leaveOutOwnWindows
         && configuration.filter.onlyPointerWindowsLeftOut && composer->canLeaveOutOwnWindows();

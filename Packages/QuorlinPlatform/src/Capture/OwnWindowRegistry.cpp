@@ -32,6 +32,9 @@ QSet<quint32> OwnWindowRegistry::windows() const { return copyOf(windows_); }
 void OwnWindowRegistry::addPointerWindow(quint32 windowId) { insertInto(pointerWindows_, windowId); }
 void OwnWindowRegistry::removePointerWindow(quint32 windowId) { removeFrom(pointerWindows_, windowId); }
 QSet<quint32> OwnWindowRegistry::pointerWindows() const { return copyOf(pointerWindows_); }
+void OwnWindowRegistry::addLessonToolWindow(quint32 windowId) { insertInto(lessonToolWindows_, windowId); }
+void OwnWindowRegistry::removeLessonToolWindow(quint32 windowId) { removeFrom(lessonToolWindows_, windowId); }
+QSet<quint32> OwnWindowRegistry::lessonToolWindows() const { return copyOf(lessonToolWindows_); }
 
 bool OwnWindowRegistry::isPointerWindow(quint32 windowId) const
 {

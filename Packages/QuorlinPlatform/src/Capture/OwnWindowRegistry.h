@@ -24,6 +24,13 @@ public:
     QSet<quint32> pointerWindows() const;
     bool isPointerWindow(quint32 windowId) const;
 
+    // The windows of the lesson tools (the pointer overlays, the halo, the loupe, the drawing
+    // canvases, the lecture backdrops): a recording that shows the lesson tools keeps them in its
+    // pictures, whenever they show, those registered while it runs too.
+    void addLessonToolWindow(quint32 windowId);
+    void removeLessonToolWindow(quint32 windowId);
+    QSet<quint32> lessonToolWindows() const;
+
     // An X client's ids are `base | n` for n within `mask` (from the connection's setup).
     void addClientRange(quint32 base, quint32 mask);
     bool isInOwnClientRange(quint32 windowId) const;
@@ -39,5 +46,6 @@ private:
     mutable QMutex mutex_;
     QSet<quint32> windows_;
     QSet<quint32> pointerWindows_;
+    QSet<quint32> lessonToolWindows_;
     QList<Range> ranges_;
 };

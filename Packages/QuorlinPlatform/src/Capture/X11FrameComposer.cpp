@@ -332,6 +332,9 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
     const QSet<quint32> pointerWindows
         = filter.onlyPointerWindowsLeftOut ? OwnWindowRegistry::shared().pointerWindows() : QSet<quint32>();
+    // Read at every picture: a lesson tool shown or made since the last one is in this one.
+    const QSet<quint32> lessonTools
+        = filter.keepsLessonToolWindows ? OwnWindowRegistry::shared().lessonToolWindows() : QSet<quint32>();
     std::vector<const StackedWindow*> inArea;
     std::vector<size_t> stackIndex;
     std::vector<bool> isOwn(windows->size(), false);
@@ -341,7 +344,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
             d->touch(window.id);
             continue;
         }
-        isOwn[i] = d->isLeftOut(window, registered, pointerWindows, filter);
+        isOwn[i] = d->isLeftOut(window, registered, pointerWindows, lessonTools, filter);
         inArea.push_back(&window);
         stackIndex.push_back(i);
     }

@@ -478,9 +478,10 @@ struct X11FrameComposer::Impl {
     void updateRootPixmap(xcb_get_property_cookie_t cookie);
     const Ownership& ownershipOf(const StackedWindow& window);
     // One of our windows that the filter leaves out of the picture. `pointerWindows`: those that
-    // show the pointer (read only for a filter that leaves out those alone).
+    // show the pointer (read only for a filter that leaves out those alone); `lessonTools`: the
+    // lesson tools' windows (read only for a filter that keeps them).
     bool isLeftOut(const StackedWindow& window, const QSet<quint32>& registered, const QSet<quint32>& pointerWindows,
-        const DisplayFrameSource::Filter& filter);
+        const QSet<quint32>& lessonTools, const DisplayFrameSource::Filter& filter);
     // Where a translucent window paints (alpha above 0) within `within`, from its own pixmap, in
     // root coordinates.
     QRegion paintedRegion(const StackedWindow& window, const QRect& within);

@@ -288,16 +288,15 @@ xcb_window_t X11FrameComposer::Impl::findClient(xcb_window_t frame)
 }
 
 bool X11FrameComposer::Impl::isLeftOut(const StackedWindow& window, const QSet<quint32>& registered,
-    const QSet<quint32>& pointerWindows, const DisplayFrameSource::Filter& filter)
+    const QSet<quint32>& pointerWindows, const QSet<quint32>& lessonTools, const DisplayFrameSource::Filter& filter)
 {
     if (filter.onlyPointerWindowsLeftOut)
         return pointerWindows.contains(window.id) || pointerWindows.contains(ownershipOf(window).client);
     const Ownership& owner = ownershipOf(window);
-    const bool registeredHere = registered.contains(window.id) || registered.contains(owner.client);
-    const bool kept = filter.onlyLeftOutOwnWindows
-        ? !filter.onlyLeftOutOwnWindows->contains(window.id) && !filter.onlyLeftOutOwnWindows->contains(owner.client)
-        : filter.keptOwnWindows.contains(window.id) || filter.keptOwnWindows.contains(owner.client);
-    return (owner.ownedByProcess || registeredHere) && !kept;
+    const auto holds = [&](const QSet<quint32>& set) { return set.contains(window.id) || set.contains(owner.client); };
+    const bool kept = filter.onlyLeftOutOwnWindows ? !holds(*filter.onlyLeftOutOwnWindows)
+                                                   : holds(filter.keptOwnWindows) || holds(lessonTools);
+    return (owner.ownedByProcess || holds(registered)) && !kept;
 }
 
 QRegion X11FrameComposer::Impl::paintedRegion(const StackedWindow& window, const QRect& within)

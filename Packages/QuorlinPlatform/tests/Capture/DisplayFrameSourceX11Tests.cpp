@@ -174,6 +174,24 @@ TEST(DisplayFrameSourceX11Kept, AKeptShapedWindowShowsOnlyItsShapeBeneathALeftOu
     const QImage corner = source.grab(QRect(ink, QSize(1, 1)), QSize(), keep, &error);
     ASSERT_FALSE(corner.isNull()) << error.description.toStdString();
     EXPECT_TRUE(near(corner.pixelColor(0, 0), inkColour)) << corner.pixelColor(0, 0).name().toStdString();
+
+    // Kept as a lesson tool instead, by its kind rather than its number: a picture whose filter
+    // keeps the lesson tools shows it from the moment it is one (a filter made before included),
+    // and leaves it out again once it is no more.
+    DisplayFrameSource::Filter lessonTools;
+    lessonTools.keepsLessonToolWindows = true;
+    const auto inkShown = [&] {
+        const QImage pixel = source.grab(QRect(ink, QSize(1, 1)), QSize(), lessonTools, &error);
+        EXPECT_FALSE(pixel.isNull()) << error.description.toStdString();
+        return !pixel.isNull() && near(pixel.pixelColor(0, 0), inkColour);
+    };
+    EXPECT_FALSE(inkShown()) << "not a lesson tool yet";
+    DisplayFrameSource::registerLessonToolWindow(quint32(kept.winId()));
+    // Also when the case stops early: the registry lives as long as the process.
+    const auto forget = qScopeGuard([&] { DisplayFrameSource::unregisterLessonToolWindow(quint32(kept.winId())); });
+    EXPECT_TRUE(inkShown()) << "registered as a lesson tool";
+    DisplayFrameSource::unregisterLessonToolWindow(quint32(kept.winId()));
+    EXPECT_FALSE(inkShown()) << "no lesson tool any more";
 }
 
 // Another program's translucent window shows what lies beneath it blended in, also where one of

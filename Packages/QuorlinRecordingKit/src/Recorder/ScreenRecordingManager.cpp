@@ -468,6 +468,7 @@ void ScreenRecordingManager::start(const StartRequest& request)
             configuration.filter.onlyLeftOutOwnWindows = excluded;
     } else {
         configuration.filter.leaveOutOwnWindows = true;
+        configuration.filter.keepsLessonToolWindows = request.includeLessonToolWindows;
         for (quint32 id : request.includedWindowNumbers) {
             if (!excluded.contains(id))
                 configuration.filter.keptOwnWindows.insert(id);

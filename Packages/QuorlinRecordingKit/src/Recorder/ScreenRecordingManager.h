@@ -67,6 +67,9 @@ public:
         bool captureSystemAudio = true;
         // Own windows that stay in the video when `includeQuorlinUI` is false.
         QList<quint32> includedWindowNumbers;
+        // With `includeQuorlinUI` false: the lesson tools' windows stay in the video too, each
+        // while it shows, those shown or made after the start alike (ToolWindowMark).
+        bool includeLessonToolWindows = false;
         // Windows kept out of the video (the region border).
         QList<quint32> excludedWindowNumbers;
         bool includeQuorlinUI = false;

@@ -58,21 +58,30 @@ SessionMergeBanners::SessionMergeBanners(QWidget* view)
     busy->setTextVisible(false);
     busy->setFixedSize(28, 6);
     merging->addWidget(busy);
-    auto* mergingText
-        = new QLabel(L::t(QStringLiteral("세션 병합 중…"), QStringLiteral("Merging sessions…")), merging_);
-    mergingText->setFont(ReplayStyle::font(11));
-    merging->addWidget(mergingText);
+    mergingText_ = new QLabel(merging_);
+    mergingText_->setTextFormat(Qt::PlainText);
+    mergingText_->setFont(ReplayStyle::font(11));
+    merging->addWidget(mergingText_);
 }
 
-void SessionMergeBanners::refresh(const std::optional<QString>& pendingBaseTitle, bool merging)
+void SessionMergeBanners::refresh(
+    const std::optional<QString>& pendingBaseTitle, bool merging, std::optional<double> progress)
 {
-    if (pendingBaseTitle) {
+    const QString percent
+        = progress ? QStringLiteral(" %1%").arg(qint64(std::clamp(*progress, 0.0, 1.0) * 100)) : QString();
+    if (pendingBaseTitle && merging) {
+        pendingText_->setText(L::t(QStringLiteral("'%1' 뒤에 병합하는 중…"), QStringLiteral("Merging after '%1'…"),
+                                  QStringLiteral("កំពុងបញ្ចូលបន្ទាប់ពី '%1'…"))
+                                  .arg(*pendingBaseTitle)
+            + percent);
+    } else if (pendingBaseTitle) {
         const QString& title = *pendingBaseTitle;
         pendingText_->setText(
             L::t(QStringLiteral("병합 대기: '") + title + QStringLiteral("' 뒤에 다른 세션을 우클릭하세요"),
                 QStringLiteral("Merge pending: right-click another session to append after '") + title
                     + QStringLiteral("'")));
     }
+    mergingText_->setText(L::t(QStringLiteral("세션 병합 중…"), QStringLiteral("Merging sessions…")) + percent);
     pending_->setVisible(pendingBaseTitle.has_value());
     merging_->setVisible(!pendingBaseTitle && merging);
     for (QWidget* banner : { pending_, merging_ }) {

@@ -18,8 +18,10 @@ public:
     explicit SessionMergeBanners(QWidget* view);
 
     // Shows the pending banner for the base titled `pendingBaseTitle`, else the running banner
-    // while `merging`, else neither; placed for the view's width.
-    void refresh(const std::optional<QString>& pendingBaseTitle, bool merging);
+    // while `merging`, else neither; placed for the view's width. While a merge runs from a marked
+    // base, the pending banner says so with `progress` (0..1) and its Cancel stops the merge.
+    void refresh(const std::optional<QString>& pendingBaseTitle, bool merging,
+        std::optional<double> progress = std::nullopt);
 
     QWidget* pendingBanner() const { return pending_; }
     QWidget* mergingBanner() const { return merging_; }
@@ -33,4 +35,5 @@ private:
     QWidget* pending_;
     QLabel* pendingText_;
     QWidget* merging_;
+    QLabel* mergingText_;
 };

@@ -169,8 +169,9 @@ TEST_F(SessionMergerTest, Failures)
     } cases[] = {
         { {}, "Source session not found" },
         { { good }, "Source session not found" },
-        { { good, path("bad.json") }, "Cannot decode session JSON" },
-        { { path("missing.json"), good }, "Cannot decode session JSON" },
+        { { good, path("bad.json") }, "The session file “bad.json” could not be read: it is not a session file" },
+        { { path("missing.json"), good },
+            "The session file “missing.json” could not be read: the file cannot be opened" },
     };
     for (const auto& c : cases) {
         const SessionMergeResult result = SessionMerger::mergeAllNow(c.sources);

@@ -59,7 +59,7 @@ struct TrimModelFixture {
             calls << QStringLiteral("cut");
             // Part way: what the editor shows while the export runs.
             for (const double value : reportProgress) {
-                progress->store(value);
+                progress->fraction.store(value);
                 model->pollProgress();
                 shownProgress << QStringLiteral("%1 %2").arg(model->progressText()).arg(model->progressBarValue());
             }

@@ -57,6 +57,8 @@ struct TrimModelFixture {
         exporters.saveKeepRanges = [this](const QString&, const QString& output, const QList<MediaTimeRange>& ranges,
                                        TrimEditorModel::Exporters::Progress* progress) {
             calls << QStringLiteral("cut");
+            if (progress->cancelled.load())
+                calls << QStringLiteral("cut stopped");
             // Part way: what the editor shows while the export runs.
             for (const double value : reportProgress) {
                 progress->fraction.store(value);

@@ -133,26 +133,40 @@ QPoint centreOf(QWidget* widget)
     return widget->mapToGlobal(widget->rect().center());
 }
 
+// The process-wide hooks a case of the editor sets: its alerts are collected ("title|text") and
+// captures go to `downloads`. The hooks read these members: they go with them, also when a check
+// stops the case early.
+struct EditorHooks {
+    QStringList alerts;
+    QTemporaryDir downloads;
+
+    EditorHooks()
+    {
+        QuorlinModalRouter::setRunAlert([this](QMessageBox& box) {
+            alerts << box.text() + QLatin1Char('|') + box.informativeText();
+            return 0;
+        });
+        CaptureStorage::setLocationsProvider([this] { return CaptureStorage::Locations { downloads.path(), {} }; });
+    }
+    ~EditorHooks()
+    {
+        QuorlinModalRouter::setRunAlert(nullptr);
+        CaptureStorage::setLocationsProvider({});
+    }
+    EditorHooks(const EditorHooks&) = delete;
+    EditorHooks& operator=(const EditorHooks&) = delete;
+};
+
 } // namespace
 
 TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
 {
     QUORLIN_REQUIRE_X11();
     const QuorlinTest::PlatformModeScope realPlatform(false);
-    QStringList alerts;
+    EditorHooks hooks;
+    QStringList& alerts = hooks.alerts;
+    const QTemporaryDir& downloads = hooks.downloads;
     QTemporaryDir folder;
-    QTemporaryDir downloads;
-    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
-        alerts << box.text() + QLatin1Char('|') + box.informativeText();
-        return 0;
-    });
-    CaptureStorage::setLocationsProvider([&] { return CaptureStorage::Locations { downloads.path(), {} }; });
-    // The process-wide hooks read this case's locals: they go with them, also when a check stops
-    // the case early.
-    const auto restoreHooks = qScopeGuard([] {
-        QuorlinModalRouter::setRunAlert(nullptr);
-        CaptureStorage::setLocationsProvider({});
-    });
 
     // A recording with a moving picture and a tone, as the recorder leaves it.
     const QString recording = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 01.00.00.mp4"));
@@ -392,18 +406,10 @@ TEST(VideoTrimX11, AFifoSidecarNeverHoldsTheEditorAndEscapeClosesItMidExport)
 {
     QUORLIN_REQUIRE_X11();
     const QuorlinTest::PlatformModeScope realPlatform(false);
-    QStringList alerts;
+    EditorHooks hooks;
+    QStringList& alerts = hooks.alerts;
+    const QTemporaryDir& downloads = hooks.downloads;
     QTemporaryDir folder;
-    QTemporaryDir downloads;
-    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
-        alerts << box.text() + QLatin1Char('|') + box.informativeText();
-        return 0;
-    });
-    CaptureStorage::setLocationsProvider([&] { return CaptureStorage::Locations { downloads.path(), {} }; });
-    const auto restoreHooks = qScopeGuard([] {
-        QuorlinModalRouter::setRunAlert(nullptr);
-        CaptureStorage::setLocationsProvider({});
-    });
     // Long enough that its export runs for a good while.
     const QString recording = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 03.00.00.mp4"));
     ASSERT_TRUE(runFfmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),

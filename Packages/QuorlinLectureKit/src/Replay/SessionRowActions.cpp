@@ -111,8 +111,10 @@ std::unique_ptr<QMenu> SessionRowActions::makeRowMenu(const SessionLibrary::Entr
             QAction* merge = add(title, "mergeAfter", [this, base, entry] { performMerge(base, entry); });
             merge->setEnabled(!isMerging_);
         }
-        add(L::t(QStringLiteral("병합 취소"), QStringLiteral("Cancel merge")), "cancelMerge",
-            [this] { setMergeSelection(std::nullopt); });
+        add(L::t(QStringLiteral("병합 취소"), QStringLiteral("Cancel merge")), "cancelMerge", [this] {
+            cancelMerge();
+            setMergeSelection(std::nullopt);
+        });
     }
     menu->addSeparator();
     add(L::t(QStringLiteral("삭제…"), QStringLiteral("Delete…")), "delete",

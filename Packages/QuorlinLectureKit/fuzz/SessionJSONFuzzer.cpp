@@ -1,5 +1,6 @@
 // libFuzzer target for the session JSON reader: whatever decodes must encode and decode back to
-// the same record, and whatever the direct reader reads, the document reader reads the same.
+// the same record, whatever the direct reader reads, the document reader reads the same, and no
+// session read holds a time past what a session may run.
 //   cmake -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORLIN_FUZZ=ON ...
 //   build/…/SessionJSONFuzzer Packages/QuorlinLectureKit/fuzz/corpus/session
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!session)
         return 0;
+    if (LectureSessionCoding::timesOutOfRange(*session))
+        std::abort();
     const std::optional<QByteArray> encoded = session->encodedData();
     if (!encoded)
         return 0; // a number the reader took but JSON cannot hold (there is none so far)

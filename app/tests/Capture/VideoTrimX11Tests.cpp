@@ -21,6 +21,7 @@
 #include <X11TestInput.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -42,7 +43,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,26 +133,40 @@ QPoint centreOf(QWidget* widget)
     return widget->mapToGlobal(widget->rect().center());
 }
 
+// The process-wide hooks a case of the editor sets: its alerts are collected ("title|text") and
+// captures go to `downloads`. The hooks read these members: they go with them, also when a check
+// stops the case early.
+struct EditorHooks {
+    QStringList alerts;
+    QTemporaryDir downloads;
+
+    EditorHooks()
+    {
+        QuorlinModalRouter::setRunAlert([this](QMessageBox& box) {
+            alerts << box.text() + QLatin1Char('|') + box.informativeText();
+            return 0;
+        });
+        CaptureStorage::setLocationsProvider([this] { return CaptureStorage::Locations { downloads.path(), {} }; });
+    }
+    ~EditorHooks()
+    {
+        QuorlinModalRouter::setRunAlert(nullptr);
+        CaptureStorage::setLocationsProvider({});
+    }
+    EditorHooks(const EditorHooks&) = delete;
+    EditorHooks& operator=(const EditorHooks&) = delete;
+};
+
 } // namespace
 
 TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
 {
     QUORLIN_REQUIRE_X11();
     const QuorlinTest::PlatformModeScope realPlatform(false);
-    QStringList alerts;
+    EditorHooks hooks;
+    QStringList& alerts = hooks.alerts;
+    const QTemporaryDir& downloads = hooks.downloads;
     QTemporaryDir folder;
-    QTemporaryDir downloads;
-    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
-        alerts << box.text() + QLatin1Char('|') + box.informativeText();
-        return 0;
-    });
-    CaptureStorage::setLocationsProvider([&] { return CaptureStorage::Locations { downloads.path(), {} }; });
-    // The process-wide hooks read this case's locals: they go with them, also when a check stops
-    // the case early.
-    const auto restoreHooks = qScopeGuard([] {
-        QuorlinModalRouter::setRunAlert(nullptr);
-        CaptureStorage::setLocationsProvider({});
-    });
 
     // A recording with a moving picture and a tone, as the recorder leaves it.
     const QString recording = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 01.00.00.mp4"));
@@ -379,4 +397,68 @@ TEST(VideoTrimX11, ThePausedPreviewShowsTheFrameAtThePlayheadEachTimeTheEditorOp
         ASSERT_TRUE(waitForTrim([&] { return files.videoTrimWindows().isEmpty(); }));
     }
     QuorlinTest::waitForThreadsToSettle();
+}
+
+// A FIFO where the recording's click sidecar belongs, as a hostile folder may hold: the auto-zoom
+// export is refused at once in words (nothing opens the FIFO), and a long export then running
+// stops when Escape closes the editor, leaving nothing in the capture folder.
+TEST(VideoTrimX11, AFifoSidecarNeverHoldsTheEditorAndEscapeClosesItMidExport)
+{
+    QUORLIN_REQUIRE_X11();
+    const QuorlinTest::PlatformModeScope realPlatform(false);
+    EditorHooks hooks;
+    QStringList& alerts = hooks.alerts;
+    const QTemporaryDir& downloads = hooks.downloads;
+    QTemporaryDir folder;
+    // Long enough that its export runs for a good while.
+    const QString recording = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 03.00.00.mp4"));
+    ASSERT_TRUE(runFfmpeg({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("testsrc2=s=1280x720:r=30:d=90"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+        QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+        recording }));
+    const QString sidecar = folder.filePath(QStringLiteral("Quorlin Recording 2026-12-13 03.00.00.clicks.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sidecar).constData(), 0600), 0);
+    // Lets a reader that waits in the FIFO's open go, so that a failing case ends; and tells
+    // whether one was waiting.
+    const auto fifoHadAReader = [&sidecar] {
+        const int writer = ::open(QFile::encodeName(sidecar).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0)
+            return false;
+        ::close(writer);
+        return true;
+    };
+    const auto releaseFifo = qScopeGuard([&] { fifoHadAReader(); });
+
+    SettingsHarness harness;
+    const auto settings = harness.make();
+    CaptureFileWindows files(*settings, *settings);
+    files.openTrim(QUrl::fromLocalFile(recording));
+    ASSERT_EQ(files.videoTrimWindows().size(), 1);
+    RecordingTrimWindow* window = files.videoTrimWindows().first();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, QuorlinTest::loadedMachineCeilingMs));
+    TrimEditorModel& model = window->model();
+    ASSERT_TRUE(waitForTrim([&] { return model.duration() > 89; }));
+    keepGraphicsDriversLoaded();
+    ASSERT_TRUE(model.autoZoomAvailable()) << "a file is there under the sidecar's name";
+    model.setAutoZoomOn(true);
+
+    ASSERT_TRUE(X11Test::movePointerTo(centreOf(window).x(), centreOf(window).y()));
+    ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
+    ASSERT_TRUE(waitForTrim([&] { return !alerts.isEmpty(); })) << "the auto-zoom export never ended";
+    EXPECT_EQ(alerts.last(), QStringLiteral("Save Failed|Auto zoom failed: The recording has no clicks to zoom on."));
+    EXPECT_FALSE(model.isExporting());
+    EXPECT_FALSE(fifoHadAReader()) << "something opened the FIFO";
+
+    // A plain cut of the whole recording: Escape while it runs closes the editor and stops it.
+    model.setAutoZoomOn(false);
+    ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
+    ASSERT_TRUE(waitForTrim([&] { return model.isExporting(); }));
+    ASSERT_TRUE(window->cancelExportButton()->isVisible()) << "the running export offers its Cancel";
+    ASSERT_TRUE(X11Test::typeKeyCombination({}, escapeKey));
+    ASSERT_TRUE(waitForTrim([&] { return files.videoTrimWindows().isEmpty(); })) << "Escape did not close the editor";
+    ASSERT_TRUE(waitForTrim([&] { return QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(); }))
+        << QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(alerts.size(), 1) << "a stopped export says nothing";
+    QuorlinTest::waitForThreadsToSettle();
+    EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing is written after";
 }

@@ -2,6 +2,7 @@
 
 #include "Defaults/UserDefaults.h"
 #include "Localization/StableFNVHash.h"
+#include "Storage/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <memory>
 #include <utility>
 
 QString LStringRegistry::Entry::hash() const
@@ -172,11 +174,15 @@ bool LStringRegistry::exportTemplate(AppLanguage language, const QString& filePa
 
 int LStringRegistry::importTranslations(AppLanguage language, const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a sensible size, opened without waiting.
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(filePath);
+    if (!file || file->size() > maximumTranslationFileBytes)
+        return 0;
+    const QByteArray bytes = file->read(maximumTranslationFileBytes + 1);
+    if (bytes.size() > maximumTranslationFileBytes)
         return 0;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return 0;
     const QJsonArray array = document.array();

@@ -54,8 +54,11 @@ public:
     // Writes the template of the language (pretty-printed, keys sorted, replacing the target
     // atomically). False when it could not be written.
     bool exportTemplate(AppLanguage language, const QString& filePath) const;
+    // The largest translation file read.
+    static constexpr qint64 maximumTranslationFileBytes = 16 * 1024 * 1024;
     // Reads a template and stores its non-empty texts as overrides of registered entries.
-    // Returns how many it stored; 0 for a file that cannot be read or has another shape.
+    // Returns how many it stored; 0 for a file that cannot be read (not a regular file, larger
+    // than maximumTranslationFileBytes) or has another shape.
     int importTranslations(AppLanguage language, const QString& filePath);
     bool exportKmTemplate(const QString& filePath) const;
     int importKmTranslations(const QString& filePath);

@@ -4,6 +4,8 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Localization/LStringRegistry.h>
 
+#include <HostileFiles.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -207,5 +209,17 @@ TEST(LStringRegistry, MalformedOrUnmatchedTemplatesImportNothing)
         EXPECT_EQ(registry.importTranslations(AppLanguage::english, path), 0) << bytes.constData();
     }
     EXPECT_EQ(registry.importTranslations(AppLanguage::english, dir.filePath(QStringLiteral("absent.json"))), 0);
+    // Not regular files, and a file past the size: nothing is imported, and nothing waits.
+    for (const QuorlinTest::HostileFile& hostile :
+        QuorlinTest::hostileFiles(LStringRegistry::maximumTranslationFileBytes + 1)) {
+        SCOPED_TRACE(hostile.name);
+        QTemporaryDir each;
+        const QString path = each.filePath(QStringLiteral("t.json"));
+        ASSERT_TRUE(hostile.make(path));
+        int imported = -1;
+        EXPECT_TRUE(QuorlinTest::returnsWithin(
+            [&] { imported = registry.importTranslations(AppLanguage::english, path); }, path));
+        EXPECT_EQ(imported, 0);
+    }
     EXPECT_EQ(registry.overrideCount(), 0);
 }

@@ -468,7 +468,7 @@ bool SessionBookStore::updateCover(const QUuid& bookID, const QString& imagePath
         return false;
     if (QFileInfo::exists(destination))
         removeFile(destination);
-    if (!QFile::copy(imagePath, destination)) {
+    if (!SessionFiles::copyNew(imagePath, destination)) {
         removeFile(destination);
         return false;
     }

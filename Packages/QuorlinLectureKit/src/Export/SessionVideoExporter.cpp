@@ -1,5 +1,7 @@
 #include "Export/SessionVideoExporter.h"
 
+#include "Sessions/LectureSession.h"
+
 #include <QuorlinCore/Drawing/SlideComposer.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
@@ -207,7 +209,8 @@ void SessionVideoExporter::exportTo(const QString& destinationPath, const Config
         return;
     }
     const double duration = model_.duration();
-    if (!std::isfinite(duration) || duration > longestDurationSeconds) {
+    // Longer sessions are refused (an outside duration could ask for billions of frames).
+    if (!std::isfinite(duration) || duration > LectureSession::longestSeconds) {
         answerNow({ ExportError::Kind::tooLong, {} });
         return;
     }

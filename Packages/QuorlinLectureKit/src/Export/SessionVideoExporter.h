@@ -29,8 +29,6 @@ class SessionVideoExporter : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* encoderPreset = "veryfast";
-    // Longer sessions are refused (an outside duration could ask for billions of frames).
-    static constexpr double longestDurationSeconds = 24.0 * 3600.0;
     // The placeholder of a page without a picture: grey of 8 % white.
     static constexpr int placeholderGrey = 20;
 

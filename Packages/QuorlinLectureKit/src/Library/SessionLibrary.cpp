@@ -6,6 +6,7 @@
 #include "Sessions/LectureSessionFileNames.h"
 
 #include <QuorlinCore/Foundation/ApplicationThreadPool.h>
+#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Thumbnails/ThumbnailCache.h>
 
 #include <QDir>
@@ -65,7 +66,13 @@ public:
         return { file.size(), file.lastModified().toMSecsSinceEpoch(), file.metadataChangeTime().toMSecsSinceEpoch() };
     }
 
-    std::optional<std::optional<LectureSession>> find(const QString& path, const Stamp& stamp)
+    // A session, or why the file is not one.
+    struct Summary {
+        std::optional<LectureSession> session;
+        SessionReadFailure failure;
+    };
+
+    std::optional<Summary> find(const QString& path, const Stamp& stamp)
     {
         const QMutexLocker lock(&mutex_);
         const auto found = summaries_.constFind(path);
@@ -74,7 +81,7 @@ public:
         return found->summary;
     }
 
-    void store(const QString& path, const Stamp& stamp, const std::optional<LectureSession>& summary)
+    void store(const QString& path, const Stamp& stamp, const Summary& summary)
     {
         const QMutexLocker lock(&mutex_);
         if (summaries_.size() >= limit)
@@ -101,7 +108,7 @@ private:
     static constexpr qsizetype limit = 4096;
     struct Stored {
         Stamp stamp;
-        std::optional<LectureSession> summary;
+        Summary summary;
     };
     QMutex mutex_;
     QHash<QString, Stored> summaries_;
@@ -113,19 +120,30 @@ SummaryCache& summaryCache()
     return cache;
 }
 
-std::optional<LectureSession> sessionSummary(const QFileInfo& file)
+SummaryCache::Summary sessionSummary(const QFileInfo& file)
 {
     const QString path = file.absoluteFilePath();
     const SummaryCache::Stamp stamp = SummaryCache::stamp(file);
-    if (std::optional<std::optional<LectureSession>> known = summaryCache().find(path, stamp))
+    if (std::optional<SummaryCache::Summary> known = summaryCache().find(path, stamp))
         return *known;
-    std::optional<LectureSession> session = LectureSession::load(path);
-    if (session)
-        session = SummaryCache::summary(std::move(*session));
+    SummaryCache::Summary summary;
+    summary.session = LectureSession::load(path, summary.failure);
+    if (summary.session)
+        summary.session = SummaryCache::summary(std::move(*summary.session));
     // Stored only when the file did not change while it was read.
     if (SummaryCache::stamp(QFileInfo(path)) == stamp)
-        summaryCache().store(path, stamp, session);
-    return session;
+        summaryCache().store(path, stamp, summary);
+    return summary;
+}
+
+// Whether a JSON file of the session folder that could not be read as a session is listed as a
+// damaged one: anything that is not plainly another kind of JSON file (a transcript, or JSON
+// without the members of a session under a name the recorder never gives).
+bool listedAsDamaged(const QFileInfo& file, const SessionReadFailure& failure)
+{
+    if (file.fileName().endsWith(QLatin1String(".transcript.json"), Qt::CaseInsensitive))
+        return false;
+    return !failure.maybeNotASession() || file.fileName().startsWith(QLatin1String("session-"));
 }
 
 bool containsLower(const std::optional<QString>& text, const QString& query)
@@ -148,6 +166,8 @@ QString SessionLibrary::trimBlanks(const QString& text)
 
 QString SessionLibrary::Entry::displayTitle() const
 {
+    if (damage)
+        return name;
     if (customTitle && !customTitle->isEmpty())
         return *customTitle;
     if (sourceName && !sourceName->isEmpty())
@@ -157,6 +177,11 @@ QString SessionLibrary::Entry::displayTitle() const
 
 QString SessionLibrary::Entry::subtitle() const
 {
+    if (damage) {
+        return L::t(QStringLiteral("읽을 수 없습니다: %1"), QStringLiteral("could not be read: %1"),
+            QStringLiteral("មិនអាចអានបានទេ៖ %1"))
+            .arg(damage->localizedReason());
+    }
     const qint64 n = wholeSeconds(duration);
     const qint64 minutes = n / 60;
     const qint64 seconds = n - 60 * minutes;
@@ -192,13 +217,21 @@ QList<SessionLibrary::Entry> SessionLibrary::scan(const std::optional<QUrl>& bas
             if (file.suffix().toLower() != QLatin1String("json"))
                 continue;
             const QString path = file.absoluteFilePath();
-            const std::optional<LectureSession> session = sessionSummary(file);
-            if (!session)
-                continue;
+            const SummaryCache::Summary summary = sessionSummary(file);
+            const std::optional<LectureSession>& session = summary.session;
             Entry entry;
             entry.url = QUrl::fromLocalFile(path);
             entry.id = entry.url;
             entry.name = file.fileName();
+            if (!session) {
+                if (!listedAsDamaged(file, summary.failure))
+                    continue;
+                entry.startedAt = file.lastModified().toUTC();
+                entry.damage = summary.failure;
+                entry.sidecarURLs.append(QUrl::fromLocalFile(LectureSessionFileNames::transcriptPath(path)));
+                listed.append(std::move(entry));
+                continue;
+            }
             entry.startedAt = session->startedAt;
             entry.duration = session->duration();
             entry.sourceName = session->sourceName;
@@ -321,6 +354,10 @@ SessionLibrary::Statistics SessionLibrary::statistics() const
     Statistics statistics;
     statistics.totalSessions = entries_.size();
     for (const Entry& entry : entries_) {
+        if (entry.damage) {
+            --statistics.totalSessions;
+            continue;
+        }
         statistics.totalDuration += entry.duration;
         if (entry.hasAudio)
             ++statistics.withAudio;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinLectureKit/Sessions/SessionBookmarkCategory.h>
+#include <QuorlinLectureKit/Sessions/SessionReadFailure.h>
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -36,13 +37,18 @@ public:
         QList<QUrl> sidecarURLs; // audio, thumbnail (when named), transcript; existing or not
         std::optional<QString> customTitle;
         QStringList tags;
+        // A file that names itself a session but cannot be read (or holds a time no session can):
+        // listed under its file name, dated by its modification time, with no duration, audio or
+        // thumbnail; nothing is done from it.
+        std::optional<SessionReadFailure> damage;
 
         QString displayTitle() const;
-        // "MM/dd HH:mm · mm:ss", minutes not capped.
+        // "MM/dd HH:mm · mm:ss", minutes not capped; for a damaged file "could not be read: <reason>".
         QString subtitle() const;
         bool operator==(const Entry& other) const { return url == other.url; }
     };
 
+    // The totals count the sessions that could be read.
     struct Statistics {
         qint64 totalSessions = 0;
         double totalDuration = 0.0;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 using ReplayStyle::css;
@@ -82,25 +84,34 @@ SessionMergeBanners::SessionMergeBanners(QWidget* parent)
     busy->setTextVisible(false);
     busy->setFixedSize(28, 6);
     merging->addWidget(busy, 0, Qt::AlignVCenter);
-    auto* mergingText = new WrappedTextLabel(
+    mergingText_ = new WrappedTextLabel(
         L::t(QStringLiteral("세션 병합 중…"), QStringLiteral("Merging sessions…")), merging_);
-    mergingText->setObjectName(QStringLiteral("replayMergingText"));
-    mergingText->setFont(ReplayStyle::font(11));
-    merging->addWidget(mergingText, 1, Qt::AlignVCenter);
+    mergingText_->setObjectName(QStringLiteral("replayMergingText"));
+    mergingText_->setFont(ReplayStyle::font(11));
+    merging->addWidget(mergingText_, 1, Qt::AlignVCenter);
     centredRow(column, merging_);
 
     refresh(std::nullopt, false);
 }
 
-void SessionMergeBanners::refresh(const std::optional<QString>& pendingBaseTitle, bool merging)
+void SessionMergeBanners::refresh(
+    const std::optional<QString>& pendingBaseTitle, bool merging, std::optional<double> progress)
 {
-    if (pendingBaseTitle) {
+    const QString percent
+        = progress ? QStringLiteral(" %1%").arg(qint64(std::clamp(*progress, 0.0, 1.0) * 100)) : QString();
+    if (pendingBaseTitle && merging) {
+        pendingText_->setText(L::t(QStringLiteral("'%1' 뒤에 병합하는 중…"), QStringLiteral("Merging after '%1'…"),
+                                  QStringLiteral("កំពុងបញ្ចូលបន្ទាប់ពី '%1'…"))
+                                  .arg(*pendingBaseTitle)
+            + percent);
+    } else if (pendingBaseTitle) {
         const QString& title = *pendingBaseTitle;
         pendingText_->setText(
             L::t(QStringLiteral("병합 대기: '") + title + QStringLiteral("' 뒤에 다른 세션을 우클릭하세요"),
                 QStringLiteral("Merge pending: right-click another session to append after '") + title
                     + QStringLiteral("'")));
     }
+    mergingText_->setText(L::t(QStringLiteral("세션 병합 중…"), QStringLiteral("Merging sessions…")) + percent);
     pending_->setVisible(pendingBaseTitle.has_value());
     merging_->setVisible(!pendingBaseTitle && merging);
     row_->setVisible(pending_->isVisibleTo(row_) || merging_->isVisibleTo(row_));

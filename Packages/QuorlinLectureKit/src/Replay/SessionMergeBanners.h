@@ -20,8 +20,10 @@ public:
     explicit SessionMergeBanners(QWidget* parent);
 
     // Shows the pending banner for the base titled `pendingBaseTitle`, else the running banner
-    // while `merging`, else neither (the row then takes no room).
-    void refresh(const std::optional<QString>& pendingBaseTitle, bool merging);
+    // while `merging`, else neither (the row then takes no room). While a merge runs from a marked
+    // base, the pending banner says so with `progress` (0..1) and its Cancel stops the merge.
+    void refresh(const std::optional<QString>& pendingBaseTitle, bool merging,
+        std::optional<double> progress = std::nullopt);
 
     QWidget* row() const { return row_; }
     QWidget* pendingBanner() const { return pending_; }
@@ -37,4 +39,5 @@ private:
     QWidget* pending_;
     WrappedTextLabel* pendingText_;
     QWidget* merging_;
+    WrappedTextLabel* mergingText_;
 };

@@ -87,7 +87,7 @@ struct SessionReplayModel::PreparedSession {
     std::optional<LectureSession> session;
     std::optional<QString> audioPath;
     std::optional<SessionTranscriber::Transcript> transcript;
-    QString error;
+    SessionReadFailure failure;
 };
 
 namespace {
@@ -131,7 +131,7 @@ SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url)
     PreparedSession prepared;
     prepared.url = url;
     prepared.path = url.toLocalFile();
-    prepared.session = SessionFileReading::read(prepared.path, &prepared.error);
+    prepared.session = SessionFileReading::read(prepared.path, prepared.failure);
     if (!prepared.session)
         return prepared;
     // Audio: only a bare name beside the JSON (the session's own check) that exists.
@@ -245,11 +245,11 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
 {
     if (!prepared.session) {
         quorlinLog(QStringLiteral("Quorlin: SessionReplayModel.load failed url=%1 error=%2")
-                       .arg(quorlinQuoted(prepared.path), quorlinQuoted(prepared.error)));
+                       .arg(quorlinQuoted(prepared.path), quorlinQuoted(prepared.failure.detail)));
         // Keeping the old file, audio and transcript would point later commands (transcribe,
         // split, bookmark edits) at a session that is no longer shown.
         clearLoadedSession();
-        emit loadFailed(prepared.url, prepared.error);
+        emit loadFailed(prepared.url, prepared.failure.localizedReason());
         return;
     }
 

@@ -259,7 +259,8 @@ signals:
     // A background load began or ended (published, failed or superseded).
     void loadingChanged();
     // A load (either kind) found no readable session at `url`; the shown session was cleared.
-    void loadFailed(const QUrl& url, const QString& error);
+    // `reason` is in the interface language (the log has the reader's own words).
+    void loadFailed(const QUrl& url, const QString& reason);
 
 public:
     // A session read and decoded off the GUI thread, with its sidecars found (SessionReplayModel.cpp).

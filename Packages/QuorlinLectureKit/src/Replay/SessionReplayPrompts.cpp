@@ -32,6 +32,9 @@ QString failureTitle(Failure failure)
             QStringLiteral("텍스트 변환 실패"), QStringLiteral("Transcribe failed"), QStringLiteral("សរសេរអត្ថបទមិនបាន"));
     case Failure::importFile:
         return L::t(QStringLiteral("가져오기 실패"), QStringLiteral("Import failed"), QStringLiteral("នាំចូលមិនបាន"));
+    case Failure::openSession:
+        return L::t(QStringLiteral("세션을 열 수 없음"), QStringLiteral("Could not open the session"),
+            QStringLiteral("មិនអាចបើកវគ្គបានទេ"));
     }
     return {};
 }

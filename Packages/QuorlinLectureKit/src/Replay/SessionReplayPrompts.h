@@ -16,7 +16,7 @@ class QWidget;
 namespace SessionReplayPrompts {
 
 // What failed, named by the failure alert's title.
-enum class Failure { exportFile, merge, split, transcribe, importFile };
+enum class Failure { exportFile, merge, split, transcribe, importFile, openSession };
 // "Export failed", "Merge failed", … in the interface language.
 QString failureTitle(Failure failure);
 

@@ -397,11 +397,27 @@ void SessionReplaySidebar::fillRow(
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(title);
     }
-    auto* subtitle = new ReplayStyle::ElidedLabel(entry.subtitle(), Qt::ElideRight, row);
+    // Why a damaged session cannot be read is a sentence: it wraps rather than being cut short.
+    QLabel* subtitle = nullptr;
+    if (entry.damage) {
+        subtitle = new QLabel(entry.subtitle(), row);
+        subtitle->setTextFormat(Qt::PlainText);
+        subtitle->setWordWrap(true);
+    } else {
+        subtitle = new ReplayStyle::ElidedLabel(entry.subtitle(), Qt::ElideRight, row);
+    }
     subtitle->setFont(ReplayStyle::font(10));
-    subtitle->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(ReplayStyle::white(0.4))));
+    subtitle->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                .arg(css(entry.damage ? QColor(255, 159, 10, 200) : ReplayStyle::white(0.4))));
     subtitle->setObjectName(QStringLiteral("replayRowSubtitle"));
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (entry.damage) {
+        QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        wrapping.setHeightForWidth(true);
+        subtitle->setSizePolicy(wrapping);
+        subtitle->setToolTip(entry.subtitle());
+    } else {
+        subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     texts->addWidget(subtitle);
     main->addLayout(texts, 1);
     if (entry.hasAudio) {

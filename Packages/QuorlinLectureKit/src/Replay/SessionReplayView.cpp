@@ -150,6 +150,13 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     connect(rowActions_, &SessionRowActions::exportFailed, this, [this](const QString& text) { setExportError(text); });
     connect(rowActions_, &SessionRowActions::mergeFailed, this, [this](const QString& text) { setMergeError(text); });
     connect(rowActions_, &SessionRowActions::mergeFinished, this, &SessionReplayView::mergeFinished);
+    // A session that cannot be read leaves the stage empty: the window says why.
+    connect(model_.get(), &SessionReplayModel::loadFailed, this, [this](const QUrl& url, const QString& reason) {
+        openError_ = L::t(QStringLiteral("“%1”을(를) 읽을 수 없습니다: %2"), QStringLiteral("“%1” could not be read: %2"),
+            QStringLiteral("មិនអាចអាន “%1” បានទេ៖ %2"))
+                         .arg(QFileInfo(url.toLocalFile()).fileName(), reason);
+        presentAlerts();
+    });
     for (auto signal :
         { &SessionReplayModel::sessionChanged, &SessionReplayModel::deckChanged, &SessionReplayModel::audioURLChanged,
             &SessionReplayModel::transcriptChanged, &SessionReplayModel::loadingChanged }) {
@@ -488,6 +495,7 @@ void SessionReplayView::presentAlerts()
             { Failure::split, &splitError_ },
             { Failure::transcribe, &transcribeError_ },
             { Failure::importFile, &importError_ },
+            { Failure::openSession, &openError_ },
         };
         for (const auto& [failure, field] : alerts) {
             if (!*field)

@@ -130,6 +130,8 @@ public:
     void setTranscribeError(const std::optional<QString>& text);
     const std::optional<QString>& importError() const { return importError_; }
     void setImportError(const std::optional<QString>& text);
+    // Why the session last asked for could not be shown, until its alert is answered.
+    const std::optional<QString>& openError() const { return openError_; }
     bool isExporting() const { return isExporting_; }
     void setExporting(bool exporting);
     bool showExportOptions() const { return showExportOptions_; }
@@ -208,6 +210,7 @@ private:
     std::optional<QString> splitError_;
     std::optional<QString> transcribeError_;
     std::optional<QString> importError_;
+    std::optional<QString> openError_;
     bool isExporting_ = false;
     bool showExportOptions_ = false;
     bool exportControlsAvailable_ = false;

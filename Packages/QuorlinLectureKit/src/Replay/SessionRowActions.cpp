@@ -12,6 +12,7 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
@@ -30,8 +31,29 @@ SessionRowActions::SessionRowActions(SessionReplayModel& model, SessionLibrary& 
     , view_(view)
     , mergeBanners_(new SessionMergeBanners(view))
 {
-    connect(mergeBanners_, &SessionMergeBanners::cancelClicked, this, [this] { setMergeSelection(std::nullopt); });
+    // The banner's Cancel also stops a merge that runs: its result is then dropped.
+    connect(mergeBanners_, &SessionMergeBanners::cancelClicked, this, [this] {
+        cancelMerge();
+        setMergeSelection(std::nullopt);
+    });
+    mergePoll_.setInterval(200);
+    connect(&mergePoll_, &QTimer::timeout, this, &SessionRowActions::refreshMergeBanners);
+    // A merge still running when the application quits stops, and its files go, before the
+    // process ends (the thread pool is waited for at exit).
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SessionRowActions::cancelMerge);
     refreshMergeBanners();
+}
+
+SessionRowActions::~SessionRowActions()
+{
+    cancelMerge();
+}
+
+void SessionRowActions::cancelMerge()
+{
+    if (mergeCancel_)
+        mergeCancel_->store(true);
 }
 
 QString SessionRowActions::nameFilter(const QString& label, const QStringList& extensions)
@@ -89,8 +111,10 @@ std::unique_ptr<QMenu> SessionRowActions::makeRowMenu(const SessionLibrary::Entr
             QAction* merge = add(title, "mergeAfter", [this, base, entry] { performMerge(base, entry); });
             merge->setEnabled(!isMerging_);
         }
-        add(L::t(QStringLiteral("병합 취소"), QStringLiteral("Cancel merge")), "cancelMerge",
-            [this] { setMergeSelection(std::nullopt); });
+        add(L::t(QStringLiteral("병합 취소"), QStringLiteral("Cancel merge")), "cancelMerge", [this] {
+            cancelMerge();
+            setMergeSelection(std::nullopt);
+        });
     }
     menu->addSeparator();
     add(L::t(QStringLiteral("삭제…"), QStringLiteral("Delete…")), "delete",
@@ -160,14 +184,25 @@ void SessionRowActions::setMergeSelection(const std::optional<SessionLibrary::En
 void SessionRowActions::performMerge(const SessionLibrary::Entry& base, const SessionLibrary::Entry& follow)
 {
     isMerging_ = true;
+    SessionMerger::Options options;
+    options.progress = std::make_shared<std::atomic<double>>(0.0);
+    options.cancelled = std::make_shared<std::atomic<bool>>(false);
+    mergeProgress_ = options.progress;
+    mergeCancel_ = options.cancelled;
+    mergePoll_.start();
     refreshMergeBanners();
-    SessionMerger::merge(base.url.toLocalFile(), follow.url.toLocalFile())
+    SessionMerger::merge(base.url.toLocalFile(), follow.url.toLocalFile(), options)
         .then(this, [this](const SessionMergeResult& result) {
             isMerging_ = false;
+            mergePoll_.stop();
+            mergeProgress_.reset();
+            mergeCancel_.reset();
             setMergeSelection(std::nullopt);
             if (result.sessionJSONPath) {
                 library_.refresh();
                 model_.load(QUrl::fromLocalFile(*result.sessionJSONPath));
+            } else if (result.error && result.error->kind == SessionMergerError::Kind::cancelled) {
+                // Asked for: nothing to report.
             } else {
                 emit mergeFailed(result.error
                         ? result.error->localizedDescription()
@@ -179,6 +214,6 @@ void SessionRowActions::performMerge(const SessionLibrary::Entry& base, const Se
 
 void SessionRowActions::refreshMergeBanners()
 {
-    mergeBanners_->refresh(
-        mergeSelection_ ? std::optional<QString>(mergeSelection_->displayTitle()) : std::nullopt, isMerging_);
+    mergeBanners_->refresh(mergeSelection_ ? std::optional<QString>(mergeSelection_->displayTitle()) : std::nullopt,
+        isMerging_, mergeProgress_ ? std::optional<double>(mergeProgress_->load()) : std::nullopt);
 }

@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -26,6 +28,8 @@ public:
     // The menus, prompts and banners belong to `view`.
     SessionRowActions(SessionReplayModel& model, SessionLibrary& library, SessionBookStore& bookStore,
         SessionReplaySidebar& sidebar, QWidget* view);
+    // Stops a merge still running.
+    ~SessionRowActions() override;
 
     // The menu of a row, built afresh each time; its actions run once it has closed.
     std::unique_ptr<QMenu> makeRowMenu(const SessionLibrary::Entry& entry);
@@ -42,6 +46,8 @@ public:
     const std::optional<SessionLibrary::Entry>& mergeSelection() const { return mergeSelection_; }
     void setMergeSelection(const std::optional<SessionLibrary::Entry>& entry);
     bool isMerging() const { return isMerging_; }
+    // Stops the running merge (its files go; no alert); the base stays marked. Nothing when none runs.
+    void cancelMerge();
     // Shows the banner of the merge's state.
     void refreshMergeBanners();
     SessionMergeBanners& mergeBanners() const { return *mergeBanners_; }
@@ -67,4 +73,7 @@ private:
     std::optional<SessionLibrary::Entry> editingEntry_;
     std::optional<SessionLibrary::Entry> mergeSelection_;
     bool isMerging_ = false;
+    std::shared_ptr<std::atomic<double>> mergeProgress_;
+    std::shared_ptr<std::atomic<bool>> mergeCancel_;
+    QTimer mergePoll_;
 };

@@ -2,6 +2,7 @@
 
 #include <QuorlinLectureKit/Sessions/SessionDeckParts.h>
 #include <QuorlinLectureKit/Sessions/SessionEvent.h>
+#include <QuorlinLectureKit/Sessions/SessionReadFailure.h>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -55,6 +56,11 @@ struct LectureSession {
 
     bool operator==(const LectureSession&) const = default;
 
+    // The longest a session may run, and so the largest time any of its members may hold (the
+    // film of a session is refused past it too): a number past it in a file marks the file
+    // damaged rather than driving hours of work.
+    static constexpr double longestSeconds = 24.0 * 3600.0;
+
     // The one JSON form of a session (LectureSessionCoding.cpp): indented, keys sorted, optional
     // values left out, dates in UTC whole seconds ("2025-03-14T09:26:53Z"), bytes as Base64.
     // Encoding fails on a non-finite number or deck parts that do not fit the events; decoding
@@ -64,6 +70,8 @@ struct LectureSession {
     static std::optional<LectureSession> decoded(const QByteArray& json, QString* error = nullptr);
     // Reads a whole file of at most maximumFileSize bytes, then decodes it.
     static std::optional<LectureSession> load(const QString& path, QString* error = nullptr);
+    // The same, saying why not in words for the user as well.
+    static std::optional<LectureSession> load(const QString& path, SessionReadFailure& failure);
     // Encodes, then replaces the file whole (written aside, then renamed); a failure leaves an
     // earlier file as it was.
     bool write(const QString& path, QString* error = nullptr) const;

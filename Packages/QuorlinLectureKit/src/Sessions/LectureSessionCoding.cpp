@@ -164,10 +164,14 @@ class Reader {
 public:
     bool failed() const { return error.has_value(); }
 
-    void fail(const QString& path, const QString& what)
+    // `member` names the value concerned, when it is not the one at `path`.
+    void fail(const QString& path, const QString& what, SessionReadFailure::Kind kind = SessionReadFailure::Kind::damaged,
+        const QString& member = {})
     {
-        if (!error)
-            error = path.isEmpty() ? what : what + QStringLiteral(" (at ") + path + QStringLiteral(")");
+        if (error)
+            return;
+        error = path.isEmpty() ? what : what + QStringLiteral(" (at ") + path + QStringLiteral(")");
+        failure = SessionReadFailure { kind, member.isEmpty() ? path : member, *error };
     }
 
     // A member that must be there and not null.
@@ -175,30 +179,32 @@ public:
     {
         const QJsonValue value = object.value(key);
         if (value.isUndefined())
-            fail(path, QStringLiteral("No value associated with key \"%1\".").arg(key));
+            fail(path, QStringLiteral("No value associated with key \"%1\".").arg(key), SessionReadFailure::Kind::missing,
+                path.isEmpty() ? key : path + QLatin1Char('.') + key);
         else if (value.isNull())
-            fail(path + QLatin1Char('.') + key, QStringLiteral("Expected a value but found null instead."));
+            fail(path + QLatin1Char('.') + key, QStringLiteral("Expected a value but found null instead."),
+                SessionReadFailure::Kind::wrongType);
         return value;
     }
 
     QJsonObject object(const QJsonValue& value, const QString& path)
     {
         if (!failed() && !value.isObject())
-            fail(path, QStringLiteral("Expected to decode a dictionary but found something else instead."));
+            fail(path, QStringLiteral("Expected to decode a dictionary but found something else instead."), SessionReadFailure::Kind::wrongType);
         return value.toObject();
     }
 
     QJsonArray array(const QJsonValue& value, const QString& path)
     {
         if (!failed() && !value.isArray())
-            fail(path, QStringLiteral("Expected to decode an array but found something else instead."));
+            fail(path, QStringLiteral("Expected to decode an array but found something else instead."), SessionReadFailure::Kind::wrongType);
         return value.toArray();
     }
 
     double number(const QJsonValue& value, const QString& path)
     {
         if (!failed() && !value.isDouble())
-            fail(path, QStringLiteral("Expected to decode a number but found something else instead."));
+            fail(path, QStringLiteral("Expected to decode a number but found something else instead."), SessionReadFailure::Kind::wrongType);
         return value.toDouble();
     }
 
@@ -213,7 +219,7 @@ public:
             return exact.toLongLong();
         // Whole numbers inside the signed 64-bit range only (2^63 itself is outside).
         if (d != std::trunc(d) || !(d >= -9223372036854775808.0) || !(d < 9223372036854775808.0)) {
-            fail(path, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(d));
+            fail(path, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(d), SessionReadFailure::Kind::wrongType);
             return 0;
         }
         return value.toInteger();
@@ -222,14 +228,14 @@ public:
     bool boolean(const QJsonValue& value, const QString& path)
     {
         if (!failed() && !value.isBool())
-            fail(path, QStringLiteral("Expected to decode a Bool but found something else instead."));
+            fail(path, QStringLiteral("Expected to decode a Bool but found something else instead."), SessionReadFailure::Kind::wrongType);
         return value.toBool();
     }
 
     QString string(const QJsonValue& value, const QString& path)
     {
         if (!failed() && !value.isString())
-            fail(path, QStringLiteral("Expected to decode a String but found something else instead."));
+            fail(path, QStringLiteral("Expected to decode a String but found something else instead."), SessionReadFailure::Kind::wrongType);
         return value.toString();
     }
 
@@ -499,6 +505,7 @@ public:
     }
 
     std::optional<QString> error;
+    std::optional<SessionReadFailure> failure;
 };
 
 QString folderOf(const QString& jsonPath)
@@ -591,19 +598,50 @@ std::optional<LectureSession> LectureSession::decoded(const QByteArray& json, QS
     return LectureSessionCoding::decodedFromDocument(json, error);
 }
 
-std::optional<LectureSession> LectureSessionCoding::decodedFromDocument(const QByteArray& json, QString* error)
+std::optional<SessionReadFailure> LectureSessionCoding::timesOutOfRange(const LectureSession& session)
 {
+    const auto outside = [](const QString& member, double value) {
+        return SessionReadFailure { SessionReadFailure::Kind::outOfRange, member,
+            QStringLiteral("The time %1 is outside 0 to %2 seconds (at %3).")
+                .arg(value)
+                .arg(LectureSession::longestSeconds)
+                .arg(member) };
+    };
+    const auto within = [](double value) { return value >= 0 && value <= LectureSession::longestSeconds; };
+    for (qsizetype i = 0; i < session.events.size(); ++i) {
+        if (!within(session.events[i].elapsedSeconds))
+            return outside(QStringLiteral("events[%1].elapsedSeconds").arg(i), session.events[i].elapsedSeconds);
+    }
+    if (session.storedDuration && !within(*session.storedDuration))
+        return outside(QStringLiteral("duration"), *session.storedDuration);
+    // The audio may begin before the session's clock as well as after it.
+    if (session.audioStartOffset && !within(std::abs(*session.audioStartOffset)))
+        return outside(QStringLiteral("audioStartOffset"), *session.audioStartOffset);
+    return std::nullopt;
+}
+
+std::optional<LectureSession> LectureSessionCoding::decodedFromDocument(
+    const QByteArray& json, QString* error, SessionReadFailure* failure)
+{
+    const auto refuse = [error, failure](const SessionReadFailure& why) {
+        if (error)
+            *error = why.detail;
+        if (failure)
+            *failure = why;
+        return std::nullopt;
+    };
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        if (error)
-            *error = QStringLiteral("The given data was not valid JSON: %1 at offset %2.")
-                         .arg(parseError.errorString())
-                         .arg(parseError.offset);
-        return std::nullopt;
+        return refuse({ SessionReadFailure::Kind::notJSON, {},
+            QStringLiteral("The given data was not valid JSON: %1 at offset %2.")
+                .arg(parseError.errorString())
+                .arg(parseError.offset) });
     }
     Reader reader;
     const QJsonObject root = reader.object(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), {});
+    if (reader.failed())
+        reader.failure->kind = SessionReadFailure::Kind::notJSON;
     LectureSession session;
     auto optionalString = [&](const QString& key) -> std::optional<QString> {
         if (!Reader::present(root, key))
@@ -663,11 +701,10 @@ std::optional<LectureSession> LectureSessionCoding::decodedFromDocument(const QB
                 reader.fail({}, invalid);
         }
     }
-    if (reader.failed()) {
-        if (error)
-            *error = *reader.error;
-        return std::nullopt;
-    }
+    if (reader.failed())
+        return refuse(*reader.failure);
+    if (const std::optional<SessionReadFailure> outside = timesOutOfRange(session))
+        return refuse(*outside);
     return session;
 }
 
@@ -702,33 +739,42 @@ std::optional<SessionTimedEvent> SessionEventCoding::decoded(const QJsonObject& 
 
 std::optional<LectureSession> LectureSession::load(const QString& path, QString* error)
 {
-    const std::unique_ptr<QFile> opened = RegularFile::openForReading(path, error);
-    if (!opened)
+    SessionReadFailure failure;
+    std::optional<LectureSession> session = load(path, failure);
+    if (!session && error)
+        *error = failure.detail;
+    return session;
+}
+
+std::optional<LectureSession> LectureSession::load(const QString& path, SessionReadFailure& failure)
+{
+    const auto refuse = [&failure](SessionReadFailure::Kind kind, const QString& detail) {
+        failure = SessionReadFailure { kind, {}, detail };
         return std::nullopt;
-    QFile& file = *opened;
-    if (file.size() > maximumFileSize) {
-        if (error)
-            *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
-        return std::nullopt;
+    };
+    QString reason;
+    const std::unique_ptr<QFile> opened = RegularFile::openForReading(path, &reason);
+    if (!opened) {
+        return refuse(RegularFile::exists(path) || !QFileInfo::exists(path) ? SessionReadFailure::Kind::unreadable
+                                                                             : SessionReadFailure::Kind::notRegular,
+            reason);
     }
+    QFile& file = *opened;
+    const QString tooLarge = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
+    if (file.size() > maximumFileSize)
+        return refuse(SessionReadFailure::Kind::tooLarge, tooLarge);
     // A piece at a time: a long lecture's file is never held whole unless the direct reader
     // leaves it to the document reader.
     if (std::optional<LectureSession> session = LectureSessionCoding::decodedDirectly(file, maximumFileSize))
         return session;
-    if (!file.seek(0)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
+    if (!file.seek(0))
+        return refuse(SessionReadFailure::Kind::unreadable, file.errorString());
     // One byte past the size, so that a file growing under us past the limit is refused too
     // (reading up to the limit itself would set aside 256 MiB for every session read).
     const QByteArray bytes = file.read(std::min(file.size(), maximumFileSize) + 1);
-    if (bytes.size() > maximumFileSize) {
-        if (error)
-            *error = QStringLiteral("The session file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
-        return std::nullopt;
-    }
-    return LectureSessionCoding::decodedFromDocument(bytes, error);
+    if (bytes.size() > maximumFileSize)
+        return refuse(SessionReadFailure::Kind::tooLarge, tooLarge);
+    return LectureSessionCoding::decodedFromDocument(bytes, nullptr, &failure);
 }
 
 bool LectureSession::write(const QString& path, QString* error) const

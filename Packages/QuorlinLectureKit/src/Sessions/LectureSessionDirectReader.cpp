@@ -716,6 +716,9 @@ std::optional<LectureSession> decodedFrom(Window& w)
     if (!session)
         return std::nullopt;
     session->events = std::move(events);
+    // A time out of range is left to the document reader, which words it.
+    if (LectureSessionCoding::timesOutOfRange(*session))
+        return std::nullopt;
     return session;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Sessions/SessionReadFailure.h>
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,14 @@ class QIODevice;
 namespace LectureSessionCoding {
 
 // Parses the whole file into a QJsonDocument and reads it member by member; a failure names the
-// member that failed.
-std::optional<LectureSession> decodedFromDocument(const QByteArray& json, QString* error = nullptr);
+// member that failed (in `error` for the log, in `failure` also for the user).
+std::optional<LectureSession> decodedFromDocument(
+    const QByteArray& json, QString* error = nullptr, SessionReadFailure* failure = nullptr);
+
+// The first time of the session outside what a session can hold (an event time or the stored end
+// outside 0 to LectureSession::longestSeconds, an audio offset beyond that either way, or not a
+// number): such a session is damaged, and nothing works from it.
+std::optional<SessionReadFailure> timesOutOfRange(const LectureSession& session);
 
 // Reads the events of a well-formed file straight from its bytes (strokes make up nearly all of
 // a long lecture's file), without building a document of it. The few members of the top level and

@@ -32,7 +32,7 @@ std::optional<QByteArray> SessionFileReading::readEnd(const QString& path)
     return file->read(endSize);
 }
 
-std::optional<LectureSession> SessionFileReading::read(const QString& path, QString* error)
+std::optional<LectureSession> SessionFileReading::read(const QString& path, SessionReadFailure& failure)
 {
     // A session folder is anyone's to fill: only a regular file is read, and the open never waits.
     if (const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
@@ -41,12 +41,12 @@ std::optional<LectureSession> SessionFileReading::read(const QString& path, QStr
             = LectureSessionCoding::decodedDirectly(*file, LectureSession::maximumFileSize))
             return session;
     }
+    // The whole file for the document reader, which words what is wrong; a file that cannot be
+    // had whole, the session reader words why.
     const std::optional<QByteArray> bytes = readWhole(path);
-    if (!bytes) {
-        *error = QStringLiteral("The session file could not be read.");
-        return std::nullopt;
-    }
-    return LectureSessionCoding::decodedFromDocument(*bytes, error);
+    if (!bytes)
+        return LectureSession::load(path, failure);
+    return LectureSessionCoding::decodedFromDocument(*bytes, nullptr, &failure);
 }
 
 std::optional<QString> SessionFileReading::statedDeckPath(const QByteArray& bytes)

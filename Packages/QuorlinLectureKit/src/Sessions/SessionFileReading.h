@@ -19,8 +19,8 @@ std::optional<QByteArray> readWhole(const QString& path);
 // The file's last endSize bytes, where the members sorted after the events lie.
 std::optional<QByteArray> readEnd(const QString& path);
 // The session the file holds, read a piece at a time; only a file the direct reader leaves to the
-// document reader (an unusual or damaged one) is read whole. On failure `error` says why.
-std::optional<LectureSession> read(const QString& path, QString* error);
+// document reader (an unusual or damaged one) is read whole. On failure `failure` says why.
+std::optional<LectureSession> read(const QString& path, SessionReadFailure& failure);
 // The deck path a session file states, read from its bytes (or its end) without decoding them:
 // the string after the last "sourceURL" key (the key sorts after the events, so it lies near the
 // end). Only a hint.

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -43,14 +44,17 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+// Writes a new file at `path` through `fill`, which writes into the temporary file beside it and
+// answers whether it all went; the file is then linked into place without replacing anything.
+bool writeNewThrough(const QString& path, const std::function<bool(QFile& aside)>& fill, QString* error)
 {
     const QFileInfo target(path);
     QTemporaryFile aside(target.dir().filePath(QStringLiteral(".quorlin-new-XXXXXX")));
-    if (!aside.open()
-        || !FileMoves::applyNewFileMode(aside.fileName())
-        || aside.write(bytes) != bytes.size() || !aside.flush() || ::fsync(aside.handle()) != 0) {
-        if (error)
+    if (!aside.open() || !FileMoves::applyNewFileMode(aside.fileName()) || !fill(aside) || !aside.flush()
+        || ::fsync(aside.handle()) != 0) {
+        if (error && error->isEmpty())
             *error = aside.errorString();
         return false;
     }
@@ -62,6 +66,38 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
     }
     aside.setAutoRemove(false);
     return true;
+}
+
+} // namespace
+
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeNewThrough(path, [&bytes](QFile& aside) { return aside.write(bytes) == bytes.size(); }, error);
+}
+
+bool copyNew(const QString& source, const QString& destination, QString* error)
+{
+    const std::unique_ptr<QFile> from = RegularFile::openForReading(source, error);
+    if (!from)
+        return false;
+    return writeNewThrough(
+        destination,
+        [&from, error](QFile& aside) {
+            constexpr qint64 piece = 1024 * 1024;
+            while (true) {
+                const QByteArray bytes = from->read(piece);
+                if (bytes.isEmpty()) {
+                    if (from->error() == QFile::NoError)
+                        return true;
+                    if (error)
+                        *error = from->errorString();
+                    return false;
+                }
+                if (aside.write(bytes) != bytes.size())
+                    return false;
+            }
+        },
+        error);
 }
 
 std::optional<QByteArray> readWhole(const QString& path, qint64 limit, QString* error)

@@ -23,6 +23,12 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = n
 // replacing anything). False when the name is taken or the write fails; nothing is left behind.
 bool writeNew(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Copies the regular file `source` (nothing else is opened, and the open never waits) to
+// `destination`, which must not exist yet: written aside, then linked into place without replacing
+// anything. False when the source is not a readable regular file, the name is taken or a write
+// fails; nothing is left behind.
+bool copyNew(const QString& source, const QString& destination, QString* error = nullptr);
+
 // The whole file when it is a regular file of at most `limit` bytes (nothing else is opened).
 std::optional<QByteArray> readWhole(const QString& path, qint64 limit, QString* error = nullptr);
 

@@ -3,6 +3,7 @@
 #include "Sessions/SessionEventCoding.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 #include <QLockFile>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -180,9 +182,12 @@ std::optional<SessionJournal::Contents> SessionJournal::read(const QString& path
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink())
         return failed(QStringLiteral("not a file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
+    // Only a regular file, opened without waiting: a FIFO put there meanwhile is refused too.
+    QString reason;
+    const std::unique_ptr<QFile> opened = RegularFile::openForReading(path, &reason);
+    if (!opened)
+        return failed(reason);
+    QFile& file = *opened;
 
     Contents contents;
     bool haveSession = false;
@@ -222,13 +227,13 @@ std::optional<SessionJournal::Contents> SessionJournal::read(const QString& path
         }
         if (object.value(eventKey).isObject()) {
             if (std::optional<SessionTimedEvent> event = SessionEventCoding::decoded(object.value(eventKey).toObject());
-                event && std::isfinite(event->elapsedSeconds) && event->elapsedSeconds >= 0) {
+                event && event->elapsedSeconds >= 0 && event->elapsedSeconds <= LectureSession::longestSeconds) {
                 contents.session.events.append(std::move(*event));
                 continue;
             }
         } else if (object.value(audioStartOffsetKey).isDouble()) {
             const double offset = object.value(audioStartOffsetKey).toDouble();
-            if (std::isfinite(offset)) {
+            if (std::abs(offset) <= LectureSession::longestSeconds) {
                 contents.session.audioStartOffset = offset;
                 continue;
             }

@@ -52,8 +52,26 @@ std::optional<QString> joinedTitle(const LectureSession& base, const LectureSess
 
 SessionMergeResult failure(SessionMergerError::Kind kind, const QString& text = {})
 {
-    return { std::nullopt, SessionMergerError { kind, text } };
+    return { std::nullopt, SessionMergerError { kind, text, std::nullopt } };
 }
+
+// The files one merge has written so far: removed unless the merge gets to its end.
+class WrittenFiles {
+public:
+    WrittenFiles() = default;
+    WrittenFiles(const WrittenFiles&) = delete;
+    WrittenFiles& operator=(const WrittenFiles&) = delete;
+    ~WrittenFiles()
+    {
+        for (const QString& path : std::as_const(paths_))
+            QFile::remove(path);
+    }
+    void add(const QString& path) { paths_.append(path); }
+    void keep() { paths_.clear(); }
+
+private:
+    QStringList paths_;
+};
 
 } // namespace
 
@@ -65,6 +83,12 @@ QString SessionMergerError::localizedDescription() const
     case Kind::missingSource:
         return L::t(QStringLiteral("원본 세션을 찾을 수 없습니다"), QStringLiteral("Source session not found"));
     case Kind::decode:
+        if (readFailure) {
+            return L::t(QStringLiteral("세션 파일 “%1”을(를) 읽을 수 없습니다: %2"),
+                QStringLiteral("The session file “%1” could not be read: %2"),
+                QStringLiteral("មិនអាចអានឯកសារវគ្គ “%1” បានទេ៖ %2"))
+                .arg(text, readFailure->localizedReason());
+        }
         return L::t(QStringLiteral("세션 파일을 읽을 수 없습니다"), QStringLiteral("Cannot decode session JSON"));
     case Kind::encode:
         return L::t(QStringLiteral("병합한 세션을 저장할 수 없습니다"), QStringLiteral("Cannot encode merged session"));
@@ -76,6 +100,13 @@ QString SessionMergerError::localizedDescription() const
             QStringLiteral("These sessions change decks more than %1 times and cannot be merged into one session: "
                            "put them in a book and export it as a combined film instead."))
             .arg(SessionDeckParts::maximumParts - 1);
+    case Kind::tooLong:
+        return L::t(QStringLiteral("병합한 세션이 24시간보다 길어지므로 병합할 수 없습니다."),
+            QStringLiteral("These sessions cannot be merged: together they would run longer than 24 hours."),
+            QStringLiteral("មិនអាចបញ្ចូលវគ្គទាំងនេះបានទេ៖ រួមគ្នាវានឹងវែងជាង 24 ម៉ោង។"));
+    case Kind::cancelled:
+        return L::t(QStringLiteral("병합을 취소했습니다."), QStringLiteral("The merge was cancelled."),
+            QStringLiteral("បានបោះបង់ការបញ្ចូលគ្នា។"));
     }
     return {};
 }
@@ -102,11 +133,13 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
 {
     if (sessionJSONPaths.size() < 2)
         return failure(SessionMergerError::Kind::missingSource);
+    const auto stopped = [&options] { return options.cancelled && options.cancelled->load(); };
     QList<Source> sources;
     for (const QString& path : sessionJSONPaths) {
-        std::optional<LectureSession> session = LectureSession::load(path);
+        SessionReadFailure why;
+        std::optional<LectureSession> session = LectureSession::load(path, why);
         if (!session)
-            return failure(SessionMergerError::Kind::decode);
+            return { std::nullopt, SessionMergerError { SessionMergerError::Kind::decode, QFileInfo(path).fileName(), why } };
         sources.append({ path, std::move(*session), 0 });
     }
 
@@ -148,6 +181,12 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         merged.setDuration(d + follow.duration());
         merged.title = joinedTitle(merged, follow);
     }
+    // Each session is within bounds (LectureSession::load); together they must be as well, or
+    // the new session could not be read back.
+    if (!(merged.duration() <= LectureSession::longestSeconds))
+        return failure(SessionMergerError::Kind::tooLong);
+    if (stopped())
+        return failure(SessionMergerError::Kind::cancelled);
 
     const QString folder = QFileInfo(sessionJSONPaths.first()).dir().path();
     const QDateTime now = options.now ? options.now() : QDateTime::currentDateTimeUtc();
@@ -162,10 +201,13 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
     }
     merged.audioFile.reset();
     const QString audioPath = LectureSessionFileNames::audioPath(folder, stem);
+    WrittenFiles written;
     if (audio.size() == 1 && audio.first().first == 0) {
         // Only the first session has audio: nothing to join, so no re-encoding.
-        if (QFile::copy(audio.first().second, audioPath))
+        if (SessionFiles::copyNew(audio.first().second, audioPath)) {
+            written.add(audioPath);
             merged.audioFile = QFileInfo(audioPath).fileName();
+        }
     } else if (!audio.isEmpty()) {
         QList<SessionAudioSplice::Run> runs;
         for (qsizetype k = 0; k < audio.size(); ++k) {
@@ -176,23 +218,35 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
                 run.sourceUntil = sources[audio[k + 1].first].offset - run.at;
             runs.append(run);
         }
+        SessionAudioSplice::Control control;
+        control.progress = options.progress.get();
+        control.expectedSeconds = merged.duration();
+        control.cancelled = options.cancelled.get();
         const SessionAudioSplice::Outcome outcome
-            = SessionAudioSplice::write(runs, audioPath, sampleRate, channels, bitRate);
+            = SessionAudioSplice::write(runs, audioPath, sampleRate, channels, bitRate, control);
+        if (outcome.cancelled)
+            return failure(SessionMergerError::Kind::cancelled);
         if (outcome.error) {
             const bool followerOnly = audio.first().first != 0;
             return failure(SessionMergerError::Kind::audioComposition,
                 outcome.error->isEmpty() ? (followerOnly ? QStringLiteral("silence merge") : QStringLiteral("export"))
                                          : *outcome.error);
         }
-        if (outcome.written)
+        if (outcome.written) {
+            written.add(audioPath);
             merged.audioFile = QFileInfo(audioPath).fileName();
+        }
     }
+    if (stopped())
+        return failure(SessionMergerError::Kind::cancelled);
 
     if (SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first())) {
         const QString thumbnailPath = LectureSessionFileNames::thumbnailPath(folder, stem);
         const QString source = *SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first());
-        merged.thumbnailFile
-            = QFile::copy(source, thumbnailPath) ? std::optional(QFileInfo(thumbnailPath).fileName()) : std::nullopt;
+        const bool copied = SessionFiles::copyNew(source, thumbnailPath);
+        if (copied)
+            written.add(thumbnailPath);
+        merged.thumbnailFile = copied ? std::optional(QFileInfo(thumbnailPath).fileName()) : std::nullopt;
     }
 
     const std::optional<QByteArray> json = merged.encodedData();
@@ -202,5 +256,8 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
     QString reason;
     if (!SessionFiles::writeNew(jsonPath, *json, &reason))
         return failure(SessionMergerError::Kind::fileSystem, reason);
+    written.keep();
+    if (options.progress)
+        options.progress->store(1.0);
     return { jsonPath, std::nullopt };
 }

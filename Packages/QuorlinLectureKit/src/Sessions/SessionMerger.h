@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QuorlinLectureKit/Sessions/SessionDeckParts.h>
+#include <QuorlinLectureKit/Sessions/SessionReadFailure.h>
 
 #include <QDateTime>
 #include <QFuture>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Why a merge failed, described in the interface language.
@@ -19,9 +22,12 @@ struct SessionMergerError {
         encode,
         fileSystem, // the file system's own description, as it stands
         differentDecks, // the sessions change decks more often than a session can hold
+        tooLong, // together longer than a session may run (LectureSession::longestSeconds)
+        cancelled, // stopped through Options::cancelled
     };
     Kind kind = Kind::decode;
-    QString text;
+    QString text; // for decode: the file's name
+    std::optional<SessionReadFailure> readFailure; // for decode: why the file could not be read
 
     QString localizedDescription() const;
     bool operator==(const SessionMergerError&) const = default;
@@ -47,6 +53,10 @@ struct SessionMergeResult {
 // reader that knows no parts still opens the file. More decks in turn than a session holds
 // (SessionDeckParts::maximumParts) fail with differentDecks before anything is written.
 //
+// Nothing is kept of a merge that fails or is cancelled: the files it had written go. Sessions
+// that would together run longer than a session may (LectureSession::longestSeconds) fail with
+// tooLong before anything is written.
+//
 // `merge` and `mergeAll` run on the thread pool; take their results on the GUI thread with
 // `future.then(guiObject, ...)`.
 class SessionMerger {
@@ -60,6 +70,11 @@ public:
     struct Options {
         // The moment that names the new files; the current time when empty.
         std::function<QDateTime()> now;
+        // Written with the fraction done (0..1) while the audio is joined; any thread may read it.
+        std::shared_ptr<std::atomic<double>> progress;
+        // Set from any thread to stop the merge soon: it fails with `cancelled`, and what it had
+        // written goes.
+        std::shared_ptr<std::atomic<bool>> cancelled;
     };
 
     static QFuture<SessionMergeResult> merge(

@@ -86,6 +86,7 @@ void SessionRecorder::start()
     session.startedAt = now();
     session_ = session;
     startTime_ = session.startedAt;
+    audioClockStart_ = QDateTime::currentDateTimeUtc();
     audioStartJournaled_ = false;
 
     // The journal and the audio share a name in a folder only the user can read, in the user's
@@ -137,7 +138,7 @@ void SessionRecorder::journalAudioStart()
     if (audioStartJournaled_ || !isRecording_)
         return;
     if (const std::optional<QDateTime> audioStart = audioRecorder_.startDate()) {
-        journal_.appendAudioStartOffset(startTime_.msecsTo(*audioStart) / 1000.0);
+        journal_.appendAudioStartOffset(audioClockStart_.msecsTo(*audioStart) / 1000.0);
         audioStartJournaled_ = true;
         audioStartTimer_.stop();
     }
@@ -169,7 +170,7 @@ std::optional<QString> SessionRecorder::stopAndSave()
         return std::nullopt;
     }
     if (audioStart)
-        session_->audioStartOffset = startTime_.msecsTo(*audioStart) / 1000.0;
+        session_->audioStartOffset = audioClockStart_.msecsTo(*audioStart) / 1000.0;
     session_->endedAt = now();
     std::optional<QString> saved = saveToDiskWithAudio(*session_, audioPath);
     // Saved, the journal has done its work; otherwise it stays for the next launch to recover.

@@ -104,6 +104,9 @@ private:
     bool recordAudio_ = true;
     std::optional<LectureSession> session_;
     QDateTime startTime_;
+    // The system clock at the start: the audio's start is dated by it, so its offset is measured
+    // against it (the session's own clock may be another, as in tests).
+    QDateTime audioClockStart_;
     int lastPageIndex_ = 0;
     QList<QList<SerializedDrawnItem>> lastSerializedPages_;
     QList<QList<DrawnItem>> lastPageItems_; // shared with the store's lists while they are unchanged

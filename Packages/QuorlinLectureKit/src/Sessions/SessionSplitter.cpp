@@ -250,7 +250,7 @@ SessionSplitResult SessionSplitter::splitNow(
     }
 
     if (const auto thumbnail = SessionFiles::existingSidecar(source->thumbnailFile, sessionJSONPath)) {
-        if (QFile::copy(*thumbnail, names.thumbnail1))
+        if (SessionFiles::copyNew(*thumbnail, names.thumbnail1))
             part1.thumbnailFile = QFileInfo(names.thumbnail1).fileName();
     }
     if (provider) {

@@ -8,6 +8,8 @@
 
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/ImageFileReading.h>
+#include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinPlatform/Documents/HeifImageReader.h>
 #include <QuorlinPlatform/Documents/OfficeDeckConverter.h>
 #include <QuorlinPlatform/Documents/VideoPosterReader.h>
@@ -23,6 +25,8 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -92,7 +96,11 @@ Outcome openImage(const QString& path, const QString& extension)
     if (extension == QLatin1String("heic") || extension == QLatin1String("heif")) {
         image = HeifImageReader::read(path, maxImageSide);
     } else {
-        QImageReader reader(path);
+        const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+        if (!file)
+            return { nullptr, SlideDeckError::corruptFile(QFileInfo(path).fileName()) };
+        QImageReader reader;
+        ImageFileReading::use(reader, *file, path);
         reader.setAutoTransform(true);
         const QSize size = reader.size();
         // Refused before decoding: more than the side limit, or more bytes than the reader may

@@ -415,3 +415,52 @@ TEST(SessionLibrary, DeleteRemovesTheSessionAndOnlyItsOwnSideFiles)
 }
 
 } // namespace
+
+TEST(SessionLibrary, ASessionWithTimesNoSessionCanHoldIsListedAsDamagedWithItsReason)
+{
+    const auto session = [](const QByteArray& time, const QByteArray& rest) {
+        return R"({"startedAt":"2024-03-05T09:07:02Z","events":[{"elapsedSeconds":)" + time
+            + R"(,"event":{"timerReset":{}}}])" + rest + "}";
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason; // empty: read as a session of a day
+    } cases[] = {
+        { "session-endless.json", session("2", R"(,"duration":1e12)"), "the time “duration” is outside 0 to 24 hours" },
+        { "session-words.json", session("2", R"(,"duration":"abc")"), "the value “duration” has the wrong type" },
+        { "session-backwards.json", session("2", R"(,"duration":-5)"), "the time “duration” is outside 0 to 24 hours" },
+        { "session-offset.json", session("2", R"(,"audioStartOffset":1e300)"),
+            "the time “audioStartOffset” is outside 0 to 24 hours" },
+        { "session-late.json", session("1e9", ""), "the time “events[0].elapsedSeconds” is outside 0 to 24 hours" },
+        // A session's name over contents that are no session at all: listed, as the name says it is one.
+        { "session-empty.json", "", "it is not a session file" },
+        { "session-day.json", session("2", R"(,"duration":86400)"), "" },
+    };
+    Folder folder;
+    for (const auto& c : cases) {
+        QFile file(folder.path(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+    }
+
+    folder.library.refresh();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SessionLibrary::Entry* entry = folder.entry(c.name);
+        ASSERT_NE(entry, nullptr) << "left out of the list";
+        const QString reason = QString::fromUtf8(c.reason);
+        if (reason.isEmpty()) {
+            EXPECT_FALSE(entry->damage.has_value());
+            EXPECT_TRUE(entry->subtitle().endsWith(QStringLiteral("1440:00"))) << entry->subtitle().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(entry->damage.has_value());
+        EXPECT_EQ(entry->subtitle(), QStringLiteral("could not be read: ") + reason);
+        EXPECT_EQ(entry->displayTitle(), QString::fromLatin1(c.name));
+        EXPECT_DOUBLE_EQ(entry->duration, 0);
+    }
+    // The totals count only what could be read.
+    EXPECT_EQ(folder.library.statistics().totalSessions, 1);
+    EXPECT_DOUBLE_EQ(folder.library.statistics().totalDuration, 86400);
+}

@@ -549,10 +549,12 @@ TEST(SessionReplayModelBackground, AFailedReadClearsTheSessionAndSaysWhy)
         QByteArray bytes; // empty: no file at all
         const char* error;
     } cases[] = {
-        { "broken.json", "{ not json", "not valid JSON" },
-        { "gone.json", {}, "could not be read" },
+        { "broken.json", "{ not json", "it is not a session file" },
+        { "gone.json", {}, "the file cannot be opened" },
         { "shapeless.json", R"({"startedAt":"2024-03-05T09:00:00Z","events":[{"elapsedSeconds":1}]})",
-            "No value associated with key \"event\"" },
+            "the value “events[0].event” is missing" },
+        { "endless.json", R"({"startedAt":"2024-03-05T09:00:00Z","events":[],"duration":1e12})",
+            "the time “duration” is outside 0 to 24 hours" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -573,7 +575,7 @@ TEST(SessionReplayModelBackground, AFailedReadClearsTheSessionAndSaysWhy)
         replay.model.loadInBackground(QUrl::fromLocalFile(replay.path(c.file)));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return failure.has_value(); }));
         EXPECT_EQ(failure->first, QUrl::fromLocalFile(replay.path(c.file)));
-        EXPECT_TRUE(failure->second.contains(QLatin1String(c.error))) << failure->second.toStdString();
+        EXPECT_TRUE(failure->second.contains(QString::fromUtf8(c.error))) << failure->second.toStdString();
         EXPECT_FALSE(replay.model.isLoading());
         EXPECT_FALSE(replay.model.session());
         EXPECT_FALSE(replay.model.sessionURL());

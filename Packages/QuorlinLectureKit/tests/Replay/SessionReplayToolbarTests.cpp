@@ -18,6 +18,7 @@
 #include "../Bundles/ZipFixtures.h"
 #include "DeckFixtures.h"
 #include "Replay/ReplayFolderStorage.h"
+#include "Sessions/SessionAudioFixtures.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -735,4 +736,69 @@ TEST(SessionReplayToolbar, TitlesAreWholeOrDroppedAtEveryWidthAndTheNameGivesWay
             shown.append(child->geometry());
         }
     }
+}
+
+TEST(SessionReplayRows, TheBannersCancelStopsARunningMergeWhichLeavesNothingBehindAndSaysNothing)
+{
+    Fixture fixture;
+    // Hours of silence to write before the follower's audio: a merge that runs a good while.
+    fixture.write(
+        "a.json", Fixture::session({ { 0, SessionEvent::slideChanged(0) }, { 6 * 3600.0, SessionEvent::slideChanged(1) } }));
+    LectureSession b = Fixture::session({ { 0, SessionEvent::slideChanged(2) }, { 2, SessionEvent::slideChanged(3) } });
+    b.audioFile = QStringLiteral("b.m4a");
+    ASSERT_TRUE(SessionAudioFixtures::makeTone(fixture.path("b.m4a"), 2.0));
+    fixture.write("b.json", b);
+    fixture.show();
+    QStringList alerts;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        alerts.append(box.text());
+        return 0;
+    });
+    SessionReplayView& view = fixture.view();
+    const QStringList before = fixture.allFiles();
+    int finished = 0;
+    QObject::connect(&view, &SessionReplayView::mergeFinished, [&] { ++finished; });
+
+    view.setMergeSelection(fixture.entry("a.json"));
+    choose(*view.makeRowMenu(fixture.entry("b.json")), "mergeAfter");
+    ASSERT_TRUE(view.isMerging());
+    auto* text = view.mergePendingBanner()->findChild<QLabel*>(QStringLiteral("replayMergePendingText"));
+    auto* cancel = view.mergePendingBanner()->findChild<QToolButton*>(QStringLiteral("replayMergeCancel"));
+    ASSERT_TRUE(text && cancel);
+    EXPECT_TRUE(cancel->isVisible());
+    // The banner follows the merge with its share done.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return text->text().endsWith(QLatin1Char('%')) || finished > 0; }));
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("Merging after '"))) << text->text().toStdString();
+    ASSERT_EQ(finished, 0) << "the merge ended before it could be stopped";
+    cancel->click();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return finished == 1; }));
+    EXPECT_FALSE(view.isMerging());
+    EXPECT_FALSE(view.mergeSelection());
+    QApplication::processEvents();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fixture.allFiles(), before) << "the scratch audio goes";
+}
+
+TEST(SessionReplayRows, ASessionThatCannotBeReadIsListedWithItsReasonAndOpeningItSaysWhy)
+{
+    Fixture fixture;
+    QFile file(fixture.path("session-2024-03-05T09-00-00Z.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"startedAt":"2024-03-05T09:00:00Z","events":[],"duration":1e12})");
+    file.close();
+    fixture.show();
+    QStringList alerts;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        alerts.append(box.text() + " / " + box.informativeText());
+        return 0;
+    });
+    const SessionLibrary::Entry entry = fixture.entry("session-2024-03-05T09-00-00Z.json");
+    ASSERT_TRUE(entry.damage.has_value());
+    EXPECT_EQ(entry.subtitle(), QString::fromUtf8("could not be read: the time “duration” is outside 0 to 24 hours"));
+    fixture.view().model().load(entry.url);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts,
+        QStringList { QString::fromUtf8("Could not open the session / “session-2024-03-05T09-00-00Z.json” could not be "
+                                        "read: the time “duration” is outside 0 to 24 hours") });
+    EXPECT_FALSE(fixture.view().model().session());
 }

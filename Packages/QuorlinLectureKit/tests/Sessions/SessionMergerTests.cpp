@@ -12,7 +12,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <memory>
+
 #include <FileContents.h>
+#include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
@@ -169,8 +173,9 @@ TEST_F(SessionMergerTest, Failures)
     } cases[] = {
         { {}, "Source session not found" },
         { { good }, "Source session not found" },
-        { { good, path("bad.json") }, "Cannot decode session JSON" },
-        { { path("missing.json"), good }, "Cannot decode session JSON" },
+        { { good, path("bad.json") }, "The session file “bad.json” could not be read: it is not a session file" },
+        { { path("missing.json"), good },
+            "The session file “missing.json” could not be read: the file cannot be opened" },
     };
     for (const auto& c : cases) {
         const SessionMergeResult result = SessionMerger::mergeAllNow(c.sources);
@@ -336,4 +341,64 @@ TEST_F(SessionMergerTest, ARecoveredSessionKeepsItsWholeLengthAndAudioInAMerge)
         for (const QString& made : jsonFiles())
             QFile::remove(path(made));
     }
+}
+
+TEST_F(SessionMergerTest, TimesNoSessionCanHoldAreRefusedInWordsBeforeAnythingIsWritten)
+{
+    const QString good = session("good", 5, 2.0);
+    const auto write = [this](const QString& name, const QByteArray& rest) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"startedAt":"2024-03-05T09:00:00Z","events":[{"elapsedSeconds":1,"event":{"timerReset":{}}}])"
+            + rest + "}");
+        return path(name);
+    };
+    LectureSession half;
+    half.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::UTC);
+    half.events = { { 13 * 3600.0, SessionEvent::slideChanged(1) } };
+    ASSERT_TRUE(half.write(path("half-a-day.json")));
+    const struct {
+        QStringList sources;
+        const char* description;
+    } cases[] = {
+        { { good, write("endless.json", R"(,"duration":1e12)") },
+            "The session file “endless.json” could not be read: the time “duration” is outside 0 to 24 hours" },
+        { { write("words.json", R"(,"duration":"abc")"), good },
+            "The session file “words.json” could not be read: the value “duration” has the wrong type" },
+        { { good, write("offset.json", R"(,"audioStartOffset":-1e9)") },
+            "The session file “offset.json” could not be read: the time “audioStartOffset” is outside 0 to 24 hours" },
+        { { path("half-a-day.json"), path("half-a-day.json") },
+            "These sessions cannot be merged: together they would run longer than 24 hours." },
+    };
+    const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const SessionMergeResult result = SessionMerger::mergeAllNow(c.sources);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->localizedDescription(), QString::fromUtf8(c.description));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+    }
+}
+
+TEST_F(SessionMergerTest, ACancelledMergeStopsSoonAndLeavesNothingOfItsOwn)
+{
+    // Hours of silence before the follower's audio: long work, which the cancel cuts short.
+    const QString base = session("base", 6 * 3600.0);
+    const QString follow = session("follow", 2, 2.0);
+    const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    SessionMerger::Options options;
+    options.progress = std::make_shared<std::atomic<double>>(0.0);
+    options.cancelled = std::make_shared<std::atomic<bool>>(false);
+    QFuture<SessionMergeResult> merging = SessionMerger::merge(base, follow, options);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return options.progress->load() > 0 || merging.isFinished(); }));
+    ASSERT_FALSE(merging.isFinished()) << "the merge ended before it could be stopped";
+    EXPECT_LT(options.progress->load(), 0.5);
+    options.cancelled->store(true);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return merging.isFinished(); }));
+    const SessionMergeResult result = merging.result();
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind, SessionMergerError::Kind::cancelled);
+    EXPECT_EQ(result.error->localizedDescription(), QStringLiteral("The merge was cancelled."));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before)
+        << "the scratch audio goes";
 }

@@ -86,16 +86,10 @@ QImage FfmpegVideoPosterReader::posterImage(
     if (!LazyLibraries::available(LazyLibraries::media))
         return {};
     const Deadline deadline { std::chrono::steady_clock::now() + limit, &cancelled };
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw)
-        return {};
-    raw->interrupt_callback.callback = &interruptCallback;
-    raw->interrupt_callback.opaque = const_cast<Deadline*>(&deadline);
-    const QByteArray file = path.toUtf8();
-    if (avformat_open_input(&raw, file.constData(), nullptr, nullptr) < 0)
-        return {}; // avformat_open_input frees the context on failure
-    Libav::Input format(raw);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0 || deadline.passed())
+    const AVIOInterruptCB interrupt { &interruptCallback, const_cast<Deadline*>(&deadline) };
+    QString error;
+    const Libav::Input format = Libav::openLocalInput(path, Libav::movieFormats, &error, &interrupt);
+    if (!format || deadline.passed())
         return {};
     const AVCodec* decoder = nullptr;
     const int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);

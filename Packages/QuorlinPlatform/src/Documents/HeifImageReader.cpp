@@ -1,5 +1,7 @@
 #include "Documents/HeifImageReader.h"
 
+#include <QuorlinPlatform/Platform/RegularFileDescriptor.h>
+
 #include <libheif/heif.h>
 
 #include <memory>
@@ -21,8 +23,11 @@ QImage HeifImageReader::read(const QString& path, int maxSide)
     std::unique_ptr<heif_context, ContextFreer> context(heif_context_alloc());
     if (!context)
         return {};
-    const QByteArray file = path.toUtf8();
-    if (heif_context_read_from_file(context.get(), file.constData(), nullptr).code != heif_error_Ok)
+    // libheif opens the checked descriptor by its /proc name.
+    const RegularFileDescriptor file = RegularFileDescriptor::open(path);
+    if (!file.isOpen())
+        return {};
+    if (heif_context_read_from_file(context.get(), file.procPath().constData(), nullptr).code != heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)

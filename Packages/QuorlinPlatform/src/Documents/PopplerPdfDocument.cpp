@@ -1,6 +1,7 @@
 #include "Documents/PopplerPdfDocument.h"
 
 #include <QuorlinPlatform/Platform/LazyLibraries.h>
+#include <QuorlinPlatform/Platform/RegularFileDescriptor.h>
 
 #include <poppler-link.h>
 #include <poppler-qt6.h>
@@ -41,7 +42,13 @@ std::unique_ptr<PdfDocument> PopplerPdfDocument::open(const QString& path, OpenS
         *status = OpenStatus::unreadable;
         return nullptr;
     }
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    // Poppler opens the checked descriptor by its /proc name, and keeps its own.
+    const RegularFileDescriptor file = RegularFileDescriptor::open(path);
+    if (!file.isOpen()) {
+        *status = OpenStatus::unreadable;
+        return nullptr;
+    }
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(QString::fromLatin1(file.procPath()));
     if (!document) {
         *status = OpenStatus::unreadable;
         return nullptr;

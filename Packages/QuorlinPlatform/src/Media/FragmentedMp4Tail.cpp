@@ -1,5 +1,7 @@
 #include "Media/FragmentedMp4Tail.h"
 
+#include "Platform/RegularFileDescriptor.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -55,8 +57,12 @@ FragmentedMp4Tail::Result FragmentedMp4Tail::cutAfterLastWholeFragment(const QSt
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink())
         return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    // Only the regular file that was looked at, opened without waiting.
+    RegularFileDescriptor opened = RegularFileDescriptor::open(path, RegularFileDescriptor::Access::readWrite);
+    if (!opened.isOpen())
+        return result;
+    QFile file;
+    if (!file.open(opened.descriptor(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
         return result;
     const qint64 fileSize = file.size();
     qint64 at = 0;

@@ -1,8 +1,6 @@
 #include "Media/AudioFileReader.h"
 #include "Media/LibavSupport.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,28 +16,9 @@ public:
 
     AudioFileReader::OpenStatus open(const QString& path, const char* formats, QString* error)
     {
-        const QFileInfo file(path);
-        if (!file.isFile()) {
-            *error = QStringLiteral("not a file");
+        input_ = Libav::openLocalInput(path, formats, error);
+        if (!input_)
             return OpenStatus::unreadable;
-        }
-        // "file:" keeps a name with a colon from being taken for another protocol.
-        const QByteArray url = QByteArrayLiteral("file:") + file.absoluteFilePath().toUtf8();
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        av_dict_set(&options, "format_whitelist", formats, 0);
-        AVFormatContext* raw = nullptr;
-        int result = avformat_open_input(&raw, url.constData(), nullptr, &options);
-        av_dict_free(&options);
-        if (result < 0) {
-            *error = Libav::describe("open", result);
-            return OpenStatus::unreadable;
-        }
-        input_.reset(raw);
-        if (result = avformat_find_stream_info(input_.get(), nullptr); result < 0) {
-            *error = Libav::describe("stream info", result);
-            return OpenStatus::unreadable;
-        }
         const AVCodec* codec = nullptr;
         streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (streamIndex_ == AVERROR_STREAM_NOT_FOUND) {
@@ -67,7 +46,7 @@ public:
             return OpenStatus::unreadable;
         }
         decoder_->pkt_timebase = stream->time_base;
-        if (result = avcodec_open2(decoder_.get(), codec, nullptr); result < 0) {
+        if (const int result = avcodec_open2(decoder_.get(), codec, nullptr); result < 0) {
             *error = Libav::describe("decoder", result);
             return OpenStatus::unreadable;
         }

@@ -14,8 +14,8 @@ extern "C" {
 }
 
 #include "Media/MediaWriteFailure.h"
+#include "Platform/RegularFileDescriptor.h"
 
-#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
@@ -101,23 +101,32 @@ inline MediaWriteFailure fileFailureOf(const AVFormatContext* output)
 constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
 
 // Opens a plain local file with only the given demuxers and reads its stream facts; empty (and
-// the reason in `error`) when it cannot.
-inline Input openLocalInput(const QString& path, const char* formats, QString* error)
+// the reason in `error`) when it cannot. Only a regular file is opened, without waiting
+// (RegularFileDescriptor): libav opens the descriptor that was checked, by its /proc name. An
+// interrupt callback, when given, is in place before the first read.
+inline Input openLocalInput(
+    const QString& path, const char* formats, QString* error, const AVIOInterruptCB* interrupt = nullptr)
 {
-    const QFileInfo file(path);
-    if (!file.isFile()) {
-        *error = QStringLiteral("not a file");
+    const RegularFileDescriptor file = RegularFileDescriptor::open(path);
+    if (!file.isOpen()) {
+        *error = file.reason();
         return {};
     }
-    // "file:" keeps a name with a colon from being taken for another protocol.
-    const QByteArray url = QByteArrayLiteral("file:") + file.absoluteFilePath().toUtf8();
+    // "file:" keeps the name from being taken for another protocol.
+    const QByteArray url = QByteArrayLiteral("file:") + file.procPath();
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        *error = describe("open", AVERROR(ENOMEM));
+        return {};
+    }
+    if (interrupt)
+        raw->interrupt_callback = *interrupt;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", formats, 0);
-    AVFormatContext* raw = nullptr;
     const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0) {
+    if (opened < 0) { // avformat_open_input frees the context on failure
         *error = describe("open", opened);
         return {};
     }

@@ -3,7 +3,6 @@
 #include "Media/LibavSupport.h"
 #include "Media/MediaFileLength.h"
 
-#include <QFile>
 #include <QTransform>
 
 #include <cmath>
@@ -69,11 +68,9 @@ std::optional<QImage> LinuxVideoFrameReader::frameAt(const QString& path, double
 {
     if (!std::isfinite(seconds) || seconds < 0)
         return std::nullopt;
-    AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return std::nullopt;
-    FormatPtr format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    QString error;
+    const FormatPtr format = Libav::openLocalInput(path, Libav::movieFormats, &error);
+    if (!format)
         return std::nullopt;
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);

@@ -1,5 +1,7 @@
 #include "Media/QtMediaPlaybackEngine.h"
 
+#include "Platform/RegularFileDescriptor.h"
+
 #include "Media/BackgroundMediaPlaybackEngine.h"
 
 #include "Media/FakeMediaPlaybackEngine.h"
@@ -76,7 +78,11 @@ void QtMediaPlaybackEngine::load(const QString& path)
     fileLength_.reset();
     fileLengthUnknown_ = false;
     const quint64 load = ++loads_;
-    player_->setSource(QUrl::fromLocalFile(path));
+    // Only a regular file, and the one that was looked at: the player opens the checked
+    // descriptor by its name (a FIFO there would hold the player's open for ever). The descriptor
+    // stays open while the file is the player's.
+    source_ = RegularFileDescriptor::open(path);
+    player_->setSource(source_.isOpen() ? QUrl::fromLocalFile(QString::fromLatin1(source_.procPath())) : QUrl());
     // The report is queued to the engine's thread; a report for an earlier file is dropped there.
     std::thread([report = lengthReport_, path, load] {
         const std::optional<double> seconds = MediaFileLength::read(path);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
+#include <QuorlinPlatform/Platform/RegularFileDescriptor.h>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -40,6 +41,8 @@ private:
     quint64 loads_ = 0;
     std::optional<double> fileLength_;
     bool fileLengthUnknown_ = false;
+    // The file loaded, checked to be a regular one; the player opens it through this.
+    RegularFileDescriptor source_;
 
     QMediaPlayer* player_;
     QAudioOutput* output_;

@@ -144,9 +144,11 @@ public:
             return fail(error);
         for (const VideoEditRenderer::Range& range : ranges_) {
             if (!renderRange(range, &error))
-                return fail(error);
+                return stopped() ? cancelledResult() : fail(error);
             offset_ += range.end - range.start;
         }
+        if (stopped())
+            return cancelledResult();
         if (!finish(&error))
             return fail(error);
         VideoEditRenderer::Result result;
@@ -161,6 +163,15 @@ private:
         result.error = error;
         return result;
     }
+
+    static VideoEditRenderer::Result cancelledResult()
+    {
+        VideoEditRenderer::Result result = fail(QStringLiteral("cancelled"));
+        result.cancelled = true;
+        return result;
+    }
+
+    bool stopped() const { return options_.cancelled && options_.cancelled->load(); }
 
     bool openOutput(const QString& outputPath, QString* error)
     {
@@ -314,6 +325,10 @@ private:
             return false;
         }
         while (!allDone()) {
+            if (stopped()) {
+                *error = QStringLiteral("cancelled");
+                return false;
+            }
             const int read = av_read_frame(input_.get(), packet.get());
             if (read < 0) {
                 if (read != AVERROR_EOF) {

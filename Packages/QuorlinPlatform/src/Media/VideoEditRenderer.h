@@ -42,6 +42,8 @@ public:
         FrameTransform transform;
         // Written with the fraction done (0..1) while the render runs; may be polled from any thread.
         std::atomic<double>* progress = nullptr;
+        // Set from any thread to stop the render between two packets; it then fails as cancelled.
+        const std::atomic<bool>* cancelled = nullptr;
     };
 
     struct Result {
@@ -50,6 +52,8 @@ public:
         QString error;
         // The edit held nothing to render (no stretch of positive length inside the source).
         bool emptyEdit = false;
+        // Stopped by `Options::cancelled`; the output file is left half written for the caller.
+        bool cancelled = false;
     };
 
     // Writes the MP4 to `outputPath` (whatever its extension), creating or overwriting that file.

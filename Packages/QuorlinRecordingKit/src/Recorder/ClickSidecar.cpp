@@ -1,5 +1,7 @@
 #include "Recorder/ClickSidecar.h"
 
+#include <QuorlinCore/Storage/RegularFile.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -8,6 +10,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -117,8 +120,10 @@ bool ClicksSidecar::save(const QString& path, QString* error) const
 
 std::optional<ClicksSidecar> ClicksSidecar::load(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > maximumFileBytes || !file.open(QIODevice::ReadOnly))
+    // Opened without waiting, and only as a regular file: a FIFO in its place would hold the
+    // export that reads it for ever.
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file || file->size() > maximumFileBytes)
         return std::nullopt;
-    return decode(file.read(maximumFileBytes + 1));
+    return decode(file->read(maximumFileBytes + 1));
 }

@@ -156,7 +156,8 @@ int AutoZoomComposer::outputFrameRate(double nominalFrameRate)
 }
 
 AutoZoomComposer::Result AutoZoomComposer::exportVideo(const QString& videoPath, const QString& outputPath,
-    const Options& options, std::optional<MediaTimeRange> sourceTimeRange, std::atomic<double>* progress)
+    const Options& options, std::optional<MediaTimeRange> sourceTimeRange, std::atomic<double>* progress,
+    const std::atomic<bool>* cancelled)
 {
     const std::optional<QList<ClickEvent>> clicks = loadClicks(videoPath);
     if (!clicks || clicks->isEmpty())
@@ -186,6 +187,7 @@ AutoZoomComposer::Result AutoZoomComposer::exportVideo(const QString& videoPath,
     VideoEditRenderer::Options render;
     render.frameRate = outputFrameRate(info->frameRate);
     render.progress = progress;
+    render.cancelled = cancelled;
     render.transform = [schedule, size](const QImage& source, double seconds) {
         QImage frame(source.size(), QImage::Format_RGB32);
         frame.fill(Qt::black);

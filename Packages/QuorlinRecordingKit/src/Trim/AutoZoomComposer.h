@@ -70,7 +70,9 @@ public:
     static int outputFrameRate(double nominalFrameRate);
 
     // Renders `sourceTimeRange` (the whole recording when none) with the zoom, into a hidden
-    // temporary file that replaces an earlier export of that name only once complete.
+    // temporary file that replaces an earlier export of that name only once complete. Setting
+    // `cancelled` (any thread) stops it: the temporary file goes and it fails with `exportFailed`.
     static Result exportVideo(const QString& videoPath, const QString& outputPath, const Options& options,
-        std::optional<MediaTimeRange> sourceTimeRange, std::atomic<double>* progress = nullptr);
+        std::optional<MediaTimeRange> sourceTimeRange, std::atomic<double>* progress = nullptr,
+        const std::atomic<bool>* cancelled = nullptr);
 };

@@ -328,6 +328,13 @@ void CutEditorModel::setExportMessage(const QString& message)
     emit exportChanged();
 }
 
+void CutEditorModel::abandonExport(const QString& message)
+{
+    isExporting_ = false;
+    exportMessage_ = message;
+    emit exportChanged();
+}
+
 void CutEditorModel::finishExport(
     const std::optional<QString>& path, const QString& error, const QString& savedTitle)
 {

@@ -129,6 +129,8 @@ protected:
     // Ends the running export: `path` is the file written, else `error` says why not.
     void finishExport(const std::optional<QString>& path, const QString& error, const QString& savedTitle);
     void setExportMessage(const QString& message);
+    // Ends the running export as if it had not started, showing `message` in the status line.
+    void abandonExport(const QString& message);
 
     std::unique_ptr<MediaPlaybackEngine> engine_;
 

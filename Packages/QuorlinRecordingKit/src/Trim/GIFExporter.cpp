@@ -30,7 +30,7 @@ GIFExporter::Result failure(GIFExporter::ExportError::Kind kind, const QString& 
 // add up to count / fps, which the selection's length exceeds by less than one frame.
 GIFExporter::Result write(VideoFrameSampler& sampler, const std::function<double(int)>& sourceTime, int count,
     const GIFExporter::Options& options, const QString& outputPath, const QString& sourcePath,
-    std::atomic<double>* progress)
+    std::atomic<double>* progress, const std::atomic<bool>* cancelled)
 {
     const QSize size = GIFExporter::scaledSize(sampler.naturalSize(), options.maxWidth);
     QString reason;
@@ -51,6 +51,10 @@ GIFExporter::Result write(VideoFrameSampler& sampler, const std::function<double
         return true;
     };
     for (int i = 0; i < count; ++i) {
+        if (cancelled && cancelled->load()) {
+            QFile::remove(*temporary);
+            return failure(GIFExporter::ExportError::Kind::destinationFailed, QStringLiteral("cancelled"));
+        }
         std::optional<QImage> frame = sampler.frameAt(sourceTime(i), size);
         if (!frame)
             continue; // a frame that cannot be made is left out
@@ -135,7 +139,7 @@ int GIFExporter::delayCentiseconds(double shownFrom, double shownUntil)
 }
 
 GIFExporter::Result GIFExporter::exportComposition(const RecordingComposition& composition, const QString& outputPath,
-    const Options& options, std::atomic<double>* progress)
+    const Options& options, std::atomic<double>* progress, const std::atomic<bool>* cancelled)
 {
     const double duration = composition.duration();
     if (!(duration > 0) || options.fps < 1)
@@ -151,7 +155,7 @@ GIFExporter::Result GIFExporter::exportComposition(const RecordingComposition& c
     }
     const int count = frameCount(length, options.fps);
     const auto sourceTime = [&](int i) { return composition.sourceTime(start + double(i) / options.fps); };
-    return write(*sampler, sourceTime, count, options, outputPath, composition.sourcePath, progress);
+    return write(*sampler, sourceTime, count, options, outputPath, composition.sourcePath, progress, cancelled);
 }
 
 GIFExporter::Result GIFExporter::exportFile(

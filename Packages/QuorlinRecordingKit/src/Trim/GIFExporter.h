@@ -44,9 +44,10 @@ public:
 
     // Samples the edit (its own time line, from 0) and writes the GIF: into a hidden temporary
     // file beside the output that replaces an earlier GIF of that name only once complete.
-    // `progress` gets (i + 1) / frame count after each frame written.
+    // `progress` gets (i + 1) / frame count after each frame written; setting `cancelled` (any
+    // thread) stops it before the next frame, removing the temporary file.
     static Result exportComposition(const RecordingComposition& composition, const QString& outputPath,
-        const Options& options, std::atomic<double>* progress = nullptr);
+        const Options& options, std::atomic<double>* progress = nullptr, const std::atomic<bool>* cancelled = nullptr);
     // The same for a whole movie file.
     static Result exportFile(const QString& videoPath, const QString& outputPath, const Options& options,
         std::atomic<double>* progress = nullptr);

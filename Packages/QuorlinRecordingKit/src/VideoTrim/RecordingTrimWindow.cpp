@@ -265,7 +265,11 @@ RecordingTrimWindow::RecordingTrimWindow(const QString& videoPath, RecordingTrim
     overlayPercent_ = new QLabel;
     overlayPercent_->setStyleSheet(QStringLiteral("font-family:monospace; font-size:11px; font-weight:500; color:%1;")
                                        .arg(css(VideoTrimStyle::textDim())));
-    for (QWidget* item : std::initializer_list<QWidget*> { progress_, overlayText_, overlayPercent_ })
+    // An export can take minutes: it can be stopped here, and closing the editor stops it too.
+    cancelExport_ = new VideoTrimButton(VideoTrimButton::Style::secondary,
+        L::t(QStringLiteral("취소"), QStringLiteral("Cancel"), QStringLiteral("បោះបង់")));
+    connect(cancelExport_, &QPushButton::clicked, model_, &TrimEditorModel::cancelExport);
+    for (QWidget* item : std::initializer_list<QWidget*> { progress_, overlayText_, overlayPercent_, cancelExport_ })
         cardColumn->addWidget(item, 0, Qt::AlignHCenter);
     overlayLayout->addWidget(card, 0, Qt::AlignCenter);
     overlay_->hide();
@@ -410,6 +414,7 @@ void RecordingTrimWindow::keyPressEvent(QKeyEvent* event)
 
 void RecordingTrimWindow::closeEvent(QCloseEvent* event)
 {
+    model_->cancelExport();
     model_->teardownPlayer();
     QWidget::closeEvent(event);
     if (!didNotifyClose_) {

@@ -44,6 +44,8 @@ public:
     VideoTrimTimelineView* timeline() const { return timeline_; }
     VideoTrimInspector* inspector() const { return inspector_; }
     VideoTrimButton* removeCutsButton() const { return removeCuts_; }
+    // The status card's Cancel, shown while an export runs.
+    VideoTrimButton* cancelExportButton() const { return cancelExport_; }
     QWidget* statusOverlay() const { return overlay_; }
     QLabel* messageLabel() const { return message_; }
     QLabel* timeLabel() const { return time_; }
@@ -73,6 +75,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QLabel* overlayText_ = nullptr;
     QLabel* overlayPercent_ = nullptr;
+    VideoTrimButton* cancelExport_ = nullptr;
     bool didNotifyClose_ = false;
     bool appeared_ = false;
 };

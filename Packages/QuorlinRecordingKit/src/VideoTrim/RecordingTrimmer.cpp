@@ -106,7 +106,7 @@ std::optional<RecordingTrimmer::TrimError> RecordingTrimmer::publish(
 }
 
 RecordingTrimmer::Result RecordingTrimmer::saveKeepRanges(const QString& videoPath, const QString& outputPath,
-    const QList<MediaTimeRange>& keepRanges, std::atomic<double>* progress)
+    const QList<MediaTimeRange>& keepRanges, std::atomic<double>* progress, const std::atomic<bool>* cancelled)
 {
     Result result;
     std::optional<TrimError> error;
@@ -126,6 +126,7 @@ RecordingTrimmer::Result RecordingTrimmer::saveKeepRanges(const QString& videoPa
         ranges.push_back({ range.startSeconds(), range.endSeconds() });
     VideoEditRenderer::Options options;
     options.progress = progress;
+    options.cancelled = cancelled;
     const VideoEditRenderer::Result rendered = VideoEditRenderer::render(videoPath, *temporary, ranges, options);
     if (!rendered.ok) {
         QFile::remove(*temporary);

@@ -48,9 +48,10 @@ public:
     // Renders into a hidden temporary file beside the output and only on success puts it in the
     // output's place, replacing an earlier export of that name: a failure leaves the old file as
     // it was. Never replaces a folder, nor the source itself. `progress` (0..1) is written while
-    // it runs.
+    // it runs; setting `cancelled` (any thread) stops it, removing the temporary file.
     static Result saveKeepRanges(const QString& videoPath, const QString& outputPath,
-        const QList<MediaTimeRange>& keepRanges, std::atomic<double>* progress = nullptr);
+        const QList<MediaTimeRange>& keepRanges, std::atomic<double>* progress = nullptr,
+        const std::atomic<bool>* cancelled = nullptr);
 
     // The final step of every video export: moves the finished `temporaryPath` to `outputPath`
     // unless that is a folder or the source; on failure removes the temporary file.

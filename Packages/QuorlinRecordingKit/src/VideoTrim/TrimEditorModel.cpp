@@ -22,7 +22,8 @@ TrimEditorModel::Exporters TrimEditorModel::defaultExporters()
     exporters.gifOutputPath = [](const QString& source) { return GIFExporter::defaultOutputURL(source); };
     exporters.saveKeepRanges = [](const QString& source, const QString& output, const QList<MediaTimeRange>& ranges,
                                    Exporters::Progress* progress) {
-        const RecordingTrimmer::Result result = RecordingTrimmer::saveKeepRanges(source, output, ranges, progress);
+        const RecordingTrimmer::Result result
+            = RecordingTrimmer::saveKeepRanges(source, output, ranges, &progress->fraction, &progress->cancelled);
         return Exporters::Result { result.path, result.error ? result.error->localizedDescription() : QString() };
     };
     exporters.exportGIF = [](const QString& source, const QString& output, const QList<MediaTimeRange>& ranges,
@@ -31,13 +32,15 @@ TrimEditorModel::Exporters TrimEditorModel::defaultExporters()
         const auto composition = RecordingTrimmer::makeComposition(source, ranges, &error);
         if (!composition)
             return Exporters::Result { std::nullopt, error->localizedDescription() };
-        const GIFExporter::Result result = GIFExporter::exportComposition(*composition, output, options, progress);
+        const GIFExporter::Result result = GIFExporter::exportComposition(
+            *composition, output, options, &progress->fraction, &progress->cancelled);
         return Exporters::Result { result.path, result.error ? result.error->localizedDescription() : QString() };
     };
     exporters.exportAutoZoom = [](const QString& source, const QString& output,
                                    const AutoZoomComposer::Options& options, const MediaTimeRange& range,
                                    Exporters::Progress* progress) {
-        const AutoZoomComposer::Result result = AutoZoomComposer::exportVideo(source, output, options, range, progress);
+        const AutoZoomComposer::Result result = AutoZoomComposer::exportVideo(
+            source, output, options, range, &progress->fraction, &progress->cancelled);
         return Exporters::Result { result.path, result.error ? result.error->localizedDescription() : QString() };
     };
     exporters.runInBackground = [](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); };
@@ -68,7 +71,12 @@ TrimEditorModel::TrimEditorModel(const QString& videoPath, RecordingTrimSettings
     });
 }
 
-TrimEditorModel::~TrimEditorModel() = default;
+TrimEditorModel::~TrimEditorModel()
+{
+    // The export runs on with nobody to see its result: it stops instead.
+    if (runningProgress_)
+        runningProgress_->cancelled = true;
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -144,7 +152,7 @@ void TrimEditorModel::pollProgress()
 {
     if (!runningProgress_)
         return;
-    exportProgress_ = runningProgress_->load();
+    exportProgress_ = runningProgress_->fraction.load();
     emit exportChanged();
 }
 
@@ -207,14 +215,26 @@ void TrimEditorModel::exportGIF()
     runExport([=](Exporters::Progress* progress) { return gif(source, output, ranges, options, progress); }, {});
 }
 
+void TrimEditorModel::cancelExport()
+{
+    if (!runningProgress_)
+        return;
+    runningProgress_->cancelled = true;
+    runningProgress_.reset();
+    progressPoll_.stop();
+    exportProgress_ = 0;
+    abandonExport(L::t(QStringLiteral("내보내기를 취소했습니다."), QStringLiteral("Export cancelled."),
+        QStringLiteral("បានបោះបង់ការនាំចេញ។")));
+}
+
 void TrimEditorModel::runExport(Job job, const QString& failurePrefix)
 {
-    auto progress = std::make_shared<Exporters::Progress>(0.0);
+    auto progress = std::make_shared<Exporters::Progress>();
     runningProgress_ = progress;
     progressPoll_.start();
     QPointer<TrimEditorModel> self(this);
-    // The job holds only copies: closing the editor lets it finish and write its file, and the
-    // result is then dropped.
+    // The job holds only copies: a cancel or the editor's closing stops it (it removes what it
+    // wrote), and its result is then dropped.
     exporters_.runInBackground([self, job = std::move(job), progress, failurePrefix] {
         const Exporters::Result result = job(progress.get());
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, result, progress, failurePrefix] {

@@ -41,7 +41,13 @@ public:
             std::optional<QString> path;
             QString errorDescription;
         };
-        using Progress = std::atomic<double>;
+        // One running export's fraction done (0..1), written by the export, and the editor's
+        // request to stop it (cancelled, or the editor closed): the export then stops soon,
+        // removes what it wrote and fails. Any thread.
+        struct Progress {
+            std::atomic<double> fraction { 0.0 };
+            std::atomic<bool> cancelled { false };
+        };
         std::function<QString(const QString& source)> cutOutputPath;
         std::function<QString(const QString& source)> gifOutputPath;
         std::function<Result(const QString& source, const QString& output, const QList<MediaTimeRange>&, Progress*)>
@@ -99,6 +105,9 @@ public:
     // --- exports (each returns at once; the work runs in the background)
     void exportCutMP4();
     void exportGIF();
+    // Stops the running export (its partial file goes) and leaves the editor as it was before;
+    // no alert. Nothing when none runs. Closing the editor does the same.
+    void cancelExport();
 
 signals:
     void optionsChanged();

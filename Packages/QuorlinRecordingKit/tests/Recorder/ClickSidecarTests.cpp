@@ -1,6 +1,13 @@
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
 
+#include <HostileFiles.h>
+
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <optional>
+#include <string>
 
 TEST(ClickSidecar, KeysAreWrittenInTheirFixedOrder)
 {
@@ -44,4 +51,17 @@ TEST(ClickSidecar, DecodingIsStrict)
     ASSERT_TRUE(partial);
     EXPECT_FALSE(partial->videoScaleX);
     EXPECT_FALSE(partial->videoScaleY);
+}
+
+TEST(ClickSidecar, OnlyARegularFileWithinTheSizeIsReadAndNothingWaits)
+{
+    for (const QuorlinTest::HostileFile& hostile : QuorlinTest::hostileFiles(ClicksSidecar::maximumFileBytes + 1)) {
+        SCOPED_TRACE(hostile.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lesson.clicks.json"));
+        ASSERT_TRUE(hostile.make(path));
+        std::optional<ClicksSidecar> read = ClicksSidecar {};
+        EXPECT_TRUE(QuorlinTest::returnsWithin([&] { read = ClicksSidecar::load(path); }, path));
+        EXPECT_FALSE(read.has_value());
+    }
 }

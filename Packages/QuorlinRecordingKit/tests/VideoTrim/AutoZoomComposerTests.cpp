@@ -2,12 +2,19 @@
 
 #include <QuorlinRecordingKit/Trim/AutoZoomComposer.h>
 
+#include <HostileFiles.h>
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -221,4 +228,46 @@ TEST(AutoZoomComposer, WithoutClicksNothingIsWritten)
     EXPECT_EQ(result.error->kind, AutoZoomComposer::ComposerError::Kind::noClicks);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("earlier"));
+}
+
+TEST(AutoZoomComposer, AStoppedExportLeavesTheFolderAsItWas)
+{
+    QTemporaryDir folder;
+    const QString video = folder.filePath(QStringLiteral("lesson.mp4"));
+    ASSERT_TRUE(VideoFixtures::makeColourSeconds(video, 0, 160, 120, 4));
+    ClicksSidecar sidecar;
+    sidecar.videoFile = QStringLiteral("lesson.mp4");
+    sidecar.clicks = { ClickEvent { 1, 80, 60, true } };
+    ASSERT_TRUE(sidecar.save(AutoZoomComposer::sidecarURL(video)));
+    const QString output = folder.filePath(QStringLiteral("lesson (trimmed).mp4"));
+    QFile old(output);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    const std::atomic<bool> stop { true };
+    std::atomic<double> progress { 0 };
+    const auto result = AutoZoomComposer::exportVideo(video, output, {}, std::nullopt, &progress, &stop);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind, AutoZoomComposer::ComposerError::Kind::exportFailed);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before)
+        << "the half-written temporary file goes";
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("earlier"));
+}
+
+TEST(AutoZoomComposer, ASidecarThatIsNotARegularFileCountsAsNoClicksAtOnce)
+{
+    QTemporaryDir folder;
+    const QString video = folder.filePath(QStringLiteral("lesson.mp4"));
+    ASSERT_TRUE(VideoFixtures::makeColourSeconds(video, 0, 160, 120, 2));
+    const QString sidecar = AutoZoomComposer::sidecarURL(video);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sidecar).constData(), 0600), 0);
+    std::optional<AutoZoomComposer::Result> result;
+    EXPECT_TRUE(QuorlinTest::returnsWithin(
+        [&] { result = AutoZoomComposer::exportVideo(video, folder.filePath(QStringLiteral("out.mp4")), {}, std::nullopt); },
+        sidecar));
+    ASSERT_TRUE(result && result->error.has_value());
+    EXPECT_EQ(result->error->kind, AutoZoomComposer::ComposerError::Kind::noClicks);
 }

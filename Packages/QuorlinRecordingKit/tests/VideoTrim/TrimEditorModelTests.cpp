@@ -387,7 +387,30 @@ TEST(TrimEditorModel, AResultArrivingAfterTheEditorClosedIsDropped)
     auto jobs = f->pending;
     f->model.reset();
     for (const auto& job : jobs)
-        job(); // the export still runs to its end
+        job(); // the export is told to stop
     QCoreApplication::processEvents();
-    EXPECT_EQ(f->calls, QStringList { QStringLiteral("cut") });
+    EXPECT_EQ(f->calls, (QStringList { QStringLiteral("cut"), QStringLiteral("cut stopped") }));
+}
+
+TEST(TrimEditorModel, ACancelledExportStopsAndLeavesTheEditorAsItWasWithoutAnAlert)
+{
+    TrimModelFixture f(10);
+    f.model->setEdit(1, 9, {});
+    f.model->cancelExport(); // nothing runs: nothing happens
+    EXPECT_FALSE(f.model->exportMessage().has_value());
+    f.model->exportCutMP4();
+    ASSERT_TRUE(f.model->isExporting());
+    f.model->cancelExport();
+    EXPECT_FALSE(f.model->isExporting());
+    EXPECT_TRUE(f.model->canExport());
+    EXPECT_EQ(f.model->exportMessage(), QStringLiteral("Export cancelled."));
+    f.finishExports();
+    EXPECT_EQ(f.calls, (QStringList { QStringLiteral("cut"), QStringLiteral("cut stopped") }));
+    EXPECT_FALSE(f.model->exportAlert().has_value()) << "the cancelled job's result is dropped";
+    EXPECT_EQ(f.model->exportMessage(), QStringLiteral("Export cancelled."));
+    // The next export runs as usual.
+    f.model->exportCutMP4();
+    f.finishExports();
+    EXPECT_EQ(f.calls.last(), QStringLiteral("cut"));
+    EXPECT_EQ(f.model->exportMessage(), QStringLiteral("Saved: lesson (trimmed).mp4"));
 }

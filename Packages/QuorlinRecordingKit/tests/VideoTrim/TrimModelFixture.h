@@ -57,9 +57,11 @@ struct TrimModelFixture {
         exporters.saveKeepRanges = [this](const QString&, const QString& output, const QList<MediaTimeRange>& ranges,
                                        TrimEditorModel::Exporters::Progress* progress) {
             calls << QStringLiteral("cut");
+            if (progress->cancelled.load())
+                calls << QStringLiteral("cut stopped");
             // Part way: what the editor shows while the export runs.
             for (const double value : reportProgress) {
-                progress->store(value);
+                progress->fraction.store(value);
                 model->pollProgress();
                 shownProgress << QStringLiteral("%1 %2").arg(model->progressText()).arg(model->progressBarValue());
             }

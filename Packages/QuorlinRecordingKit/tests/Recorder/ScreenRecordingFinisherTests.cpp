@@ -116,7 +116,7 @@ TEST(ScreenRecordingFinisher, AStoppedRecordingLeavesItsFileAndWhatBelongsBeside
         EXPECT_TRUE(closed.hadWriter);
         EXPECT_EQ(closed.finished, c.finished);
         EXPECT_EQ(closed.diagnostics, QStringLiteral("codec=h264 output=320x240"));
-        const std::optional<QString> finished = ScreenRecordingFinisher::finishFile(stopped.session, closed);
+        const std::optional<QString> finished = ScreenRecordingFinisher::finishFile(stopped.session, closed).file;
         EXPECT_EQ(finished.has_value(), c.finished);
         EXPECT_EQ(stopped.files(), c.listed());
         if (!finished)
@@ -162,7 +162,7 @@ TEST(ScreenRecordingFinisher, AFailedRecordingKeepsThePartWrittenWithItsMicropho
         if (c.writerFailed)
             stopped.session.writer->cancelWriting();
         const ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeAfterFailure(stopped.session);
-        const std::optional<QString> kept = ScreenRecordingFinisher::finishFile(stopped.session, closed);
+        const std::optional<QString> kept = ScreenRecordingFinisher::finishFile(stopped.session, closed).file;
         EXPECT_EQ(stopped.files(), c.files.join(QStringLiteral(" | ")).toStdString());
         EXPECT_EQ(kept.has_value(), !c.files.isEmpty());
         if (!kept)

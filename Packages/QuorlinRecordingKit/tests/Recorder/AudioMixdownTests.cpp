@@ -2,12 +2,20 @@
 
 #include <QuorlinPlatform/Media/AudioMixdown.h>
 
+#include <ScratchFilesystem.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -107,4 +115,121 @@ TEST(AudioMixdown, BothSoundsAreSummedAndTheRotationStays)
     const QString sideData = QJsonDocument(stream.value(QStringLiteral("side_data_list")).toArray()).toJson();
     EXPECT_TRUE(sideData.contains(QStringLiteral("-90")) || sideData.contains(QStringLiteral("90")))
         << sideData.toStdString();
+}
+
+namespace {
+
+// While it lives, no file of this process grows past `bytes`: a write beyond fails as on a disk
+// that can take no more (the signal such a write sends is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = rlim_t(bytes);
+        applied_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool applied() const { return applied_; }
+
+private:
+    rlimit before_ {};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool applied_ = false;
+};
+
+// Fills the file system at `root` up to `leftBytes` of room.
+bool leaveRoom(const QString& root, qint64 leftBytes)
+{
+    QFile filler(root + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(64 * 1024, 'x');
+    for (;;) {
+        const qint64 free = QStorageInfo(root).bytesAvailable();
+        if (free <= leftBytes)
+            return true;
+        const qint64 step = std::min<qint64>(block.size(), free - leftBytes);
+        if (filler.write(block.constData(), step) != step || !filler.flush())
+            return false;
+    }
+}
+
+} // namespace
+
+TEST(AudioMixdown, ADiskWithoutRoomForTheMixLeavesTheRecordingAndItsVoiceAsTheyWere)
+{
+    QTemporaryDir made;
+    const QString madeVideo = makeVideo(made, QStringLiteral("talk.mp4"), true);
+    const QString madeMic = makeTone(made, 1000, 2.0);
+    ASSERT_FALSE(madeVideo.isEmpty());
+    ASSERT_FALSE(madeMic.isEmpty());
+    const qint64 videoBytes = QFileInfo(madeVideo).size();
+
+    struct Case {
+        const char* name;
+        // Room left on the disk once the recording and its voice are there (none: plenty).
+        std::optional<qint64> room;
+        // No file of the process may grow past this (a disk that fails as the mix is written).
+        std::optional<qint64> fileLimit;
+        AudioMixdown::Outcome outcome;
+        MediaWriteFailure failure;
+    };
+    const Case cases[] = {
+        { "room for the mix", std::nullopt, std::nullopt, AudioMixdown::Outcome::replaced, MediaWriteFailure::none },
+        // Told before anything is begun.
+        { "room for a few kilobytes", 64 * 1024, std::nullopt, AudioMixdown::Outcome::noRoom,
+            MediaWriteFailure::diskFull },
+        { "the file cannot grow past half the recording", std::nullopt, videoBytes / 2,
+            AudioMixdown::Outcome::failed, MediaWriteFailure::fileWriteFailed },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem disk(4 * 1024 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        const QString folder = disk.path() + QStringLiteral("/captures");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString video = folder + QStringLiteral("/talk.mp4");
+        const QString mic = folder + QStringLiteral("/.talk-mic-1.m4a");
+        ASSERT_TRUE(QFile::copy(madeVideo, video));
+        ASSERT_TRUE(QFile::copy(madeMic, mic));
+        if (c.room) {
+            ASSERT_TRUE(leaveRoom(disk.path(), *c.room));
+        }
+        const QByteArray before = digest(video);
+
+        AudioMixdown::Result result;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileLimit) {
+                limit.emplace(*c.fileLimit);
+                ASSERT_TRUE(limit->applied());
+            }
+            result = AudioMixdown::mixAudioTracksInPlace(video, mic);
+        }
+        EXPECT_EQ(result.outcome, c.outcome) << result.error.toStdString();
+        EXPECT_EQ(result.failure, c.failure) << result.error.toStdString();
+        if (c.outcome == AudioMixdown::Outcome::noRoom) {
+            EXPECT_GT(result.bytesNeeded, result.bytesAvailable);
+        }
+        // Only the recording and its voice are left, nothing of the mix.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+            (QStringList { QStringLiteral(".talk-mic-1.m4a"), QStringLiteral("talk.mp4") }));
+        if (c.outcome != AudioMixdown::Outcome::replaced) {
+            EXPECT_EQ(digest(video), before) << "the recording was changed";
+            continue;
+        }
+        EXPECT_GT(MediaProbe::bandLevel(video, 1000), 0.03);
+        EXPECT_GT(MediaProbe::bandLevel(video, 440), 0.03);
+        EXPECT_TRUE(MediaProbe::decodesCleanly(video));
+    }
 }

@@ -174,3 +174,40 @@ TEST(ScreenRecordingFinisher, AFailedRecordingKeepsThePartWrittenWithItsMicropho
         EXPECT_TRUE(MediaProbe::decodesCleanly(*kept));
     }
 }
+
+TEST(ScreenRecordingFinisher, AVoiceKeptApartTakesAFreeNameAfterItsVideoAndReplacesNothing)
+{
+    struct Case {
+        const char* name;
+        QStringList present;
+        QString kept;
+    };
+    const QString voice = QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+    const Case cases[] = {
+        { "a free name", {}, voice },
+        { "the name taken", { voice }, QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice) (2).m4a") },
+        { "two names taken", { voice, QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice) (2).m4a") },
+            QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice) (3).m4a") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString video = folder.filePath(movie);
+        const QString side = folder.filePath(QStringLiteral(".Quorlin Recording 2025-03-01 14.05.09-mic-1.m4a"));
+        for (const QString& name : c.present + QStringList { movie, QFileInfo(side).fileName() }) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        EXPECT_EQ(ScreenRecordingFinisher::keepVoiceBeside(video, side), folder.filePath(c.kept));
+        EXPECT_FALSE(QFileInfo::exists(side));
+        QFile kept(folder.filePath(c.kept));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QFileInfo(side).fileName().toUtf8()) << "the voice is not what was kept";
+        for (const QString& name : c.present) {
+            QFile other(folder.filePath(name));
+            ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+            EXPECT_EQ(other.readAll(), name.toUtf8()) << "a file of the user's was replaced";
+        }
+    }
+}

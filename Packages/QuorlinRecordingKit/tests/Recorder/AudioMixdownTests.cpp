@@ -7,14 +7,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -146,23 +144,6 @@ private:
     bool applied_ = false;
 };
 
-// Fills the file system at `root` up to `leftBytes` of room.
-bool leaveRoom(const QString& root, qint64 leftBytes)
-{
-    QFile filler(root + QStringLiteral("/filler"));
-    if (!filler.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray block(64 * 1024, 'x');
-    for (;;) {
-        const qint64 free = QStorageInfo(root).bytesAvailable();
-        if (free <= leftBytes)
-            return true;
-        const qint64 step = std::min<qint64>(block.size(), free - leftBytes);
-        if (filler.write(block.constData(), step) != step || !filler.flush())
-            return false;
-    }
-}
-
 } // namespace
 
 TEST(AudioMixdown, ADiskWithoutRoomForTheMixLeavesTheRecordingAndItsVoiceAsTheyWere)
@@ -203,7 +184,7 @@ TEST(AudioMixdown, ADiskWithoutRoomForTheMixLeavesTheRecordingAndItsVoiceAsTheyW
         ASSERT_TRUE(QFile::copy(madeVideo, video));
         ASSERT_TRUE(QFile::copy(madeMic, mic));
         if (c.room) {
-            ASSERT_TRUE(leaveRoom(disk.path(), *c.room));
+            ASSERT_TRUE(disk.fillUntilFree(*c.room));
         }
         const QByteArray before = digest(video);
 

@@ -13,12 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -638,28 +636,6 @@ TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPl
     }
 }
 
-namespace {
-
-// Takes the room of a scratch file system down to `leftBytes`, with a file where recordings do
-// not go.
-bool leaveFree(const QString& root, qint64 leftBytes)
-{
-    QFile filler(root + QStringLiteral("/filler"));
-    if (!filler.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray block(64 * 1024, 'x');
-    for (;;) {
-        const qint64 free = QStorageInfo(root).bytesAvailable();
-        if (free <= leftBytes)
-            return true;
-        const qint64 step = std::min<qint64>(block.size(), free - leftBytes);
-        if (filler.write(block.constData(), step) != step || !filler.flush())
-            return false;
-    }
-}
-
-} // namespace
-
 TEST(ScreenRecordingManager, AFullDiskNeverLosesTheVoiceAndSaysWhereItIs)
 {
     // The microphone sings at 660 Hz, the system audio at 440 Hz, over a screen where everything
@@ -706,7 +682,7 @@ TEST(ScreenRecordingManager, AFullDiskNeverLosesTheVoiceAndSaysWhereItIs)
         }
         if (c.seconds) {
             ASSERT_TRUE(h.recorder->isRecording()) << "the disk filled before the stop";
-            ASSERT_TRUE(leaveFree(disk.path(), c.freeAtStop));
+            ASSERT_TRUE(disk.fillUntilFree(c.freeAtStop));
             h.clock = 100.0 + *c.seconds;
             ASSERT_TRUE(h.stopAndWait());
         }

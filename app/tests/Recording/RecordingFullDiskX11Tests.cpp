@@ -21,16 +21,7 @@
 #include <QTest>
 
 namespace {
-
 using namespace X11Test::Keycodes;
-
-// The value that follows the last `prefix` in the log, up to the end of its line.
-QString lastLineAfter(const QString& log, const QString& prefix)
-{
-    const qsizetype at = log.lastIndexOf(prefix);
-    return at < 0 ? QString() : log.mid(at + prefix.size()).section(QLatin1Char('\n'), 0, 0);
-}
-
 } // namespace
 
 TEST(RecordingFullDiskX11, AFullDiskKeepsThePictureAndTheVoiceAndQuorlinGoesOn)
@@ -117,7 +108,7 @@ TEST(RecordingFullDiskX11, AFullDiskKeepsThePictureAndTheVoiceAndQuorlinGoesOn)
             : QStringLiteral("The disk is full, so the recording stopped; what was recorded until then is saved in "
                              "“%1”, and its voice apart in “%2”.")
                   .arg(video, voiceFile);
-        EXPECT_EQ(lastLineAfter(log, errorLine), expected);
+        EXPECT_EQ(lastLogValue(log, errorLine), expected);
 
         // The alert says so; OK closes it.
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {

@@ -16,14 +16,14 @@
 //   build/<tree>/bench/MixdownBench [--minutes N]     (30 by default)
 #include <QuorlinPlatform/Media/AudioMixdown.h>
 
+#include <PeakMemory.h>
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,9 +47,7 @@ bool ffmpeg(const QStringList& arguments)
 
 double peakMegabytes()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return double(QuorlinTest::peakResidentBytes()) / (1024.0 * 1024.0);
 }
 
 void MixFfmpeg(benchmark::State& state)

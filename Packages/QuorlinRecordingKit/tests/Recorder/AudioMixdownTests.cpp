@@ -2,6 +2,7 @@
 
 #include <QuorlinPlatform/Media/AudioMixdown.h>
 
+#include <FileSizeLimit.h>
 #include <ScratchFilesystem.h>
 
 #include <QCryptographicHash>
@@ -11,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 
 namespace {
 
@@ -115,37 +113,6 @@ TEST(AudioMixdown, BothSoundsAreSummedAndTheRotationStays)
         << sideData.toStdString();
 }
 
-namespace {
-
-// While it lives, no file of this process grows past `bytes`: a write beyond fails as on a disk
-// that can take no more (the signal such a write sends is ignored meanwhile).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &before_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = before_;
-        limit.rlim_cur = rlim_t(bytes);
-        applied_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool applied() const { return applied_; }
-
-private:
-    rlimit before_ {};
-    void (*previousHandler_)(int) = SIG_DFL;
-    bool applied_ = false;
-};
-
-} // namespace
-
 TEST(AudioMixdown, ADiskWithoutRoomForTheMixLeavesTheRecordingAndItsVoiceAsTheyWere)
 {
     QTemporaryDir made;
@@ -190,7 +157,7 @@ TEST(AudioMixdown, ADiskWithoutRoomForTheMixLeavesTheRecordingAndItsVoiceAsTheyW
 
         AudioMixdown::Result result;
         {
-            std::optional<FileSizeLimit> limit;
+            std::optional<QuorlinTest::FileSizeLimit> limit;
             if (c.fileLimit) {
                 limit.emplace(*c.fileLimit);
                 ASSERT_TRUE(limit->applied());

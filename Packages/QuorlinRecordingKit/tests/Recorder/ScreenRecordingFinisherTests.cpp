@@ -8,6 +8,8 @@
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingFinisher.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingSession.h>
 
+#include <FileSizeLimit.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,4 +212,25 @@ TEST(ScreenRecordingFinisher, AVoiceKeptApartTakesAFreeNameAfterItsVideoAndRepla
             EXPECT_EQ(other.readAll(), name.toUtf8()) << "a file of the user's was replaced";
         }
     }
+}
+
+TEST(ScreenRecordingFinisher, AVoiceThatCannotBeMixedInStaysBesideTheVideoUnderItsName)
+{
+    // The disk fails as the mixed file is written (no file may grow past half the recording).
+    StoppedSession stopped(90, true);
+    const ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeWriters(stopped.session);
+    ASSERT_TRUE(closed.finished);
+    ScreenRecordingFinisher::Finished finished;
+    {
+        QuorlinTest::FileSizeLimit limit(QFileInfo(stopped.session.outputPath).size() / 2);
+        ASSERT_TRUE(limit.applied());
+        finished = ScreenRecordingFinisher::finishFile(stopped.session, closed);
+    }
+    EXPECT_EQ(finished.file, stopped.session.outputPath);
+    const QString voice = QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+    EXPECT_EQ(finished.voiceFile, stopped.folder.filePath(voice));
+    EXPECT_EQ(finished.voiceFailure, MediaWriteFailure::fileWriteFailed);
+    EXPECT_EQ(stopped.files(), QStringList({ voice, movie }).join(QStringLiteral(" | ")).toStdString());
+    EXPECT_TRUE(MediaProbe::decodesCleanly(stopped.session.outputPath));
+    EXPECT_GT(MediaProbe::bandLevel(stopped.folder.filePath(voice), 440), 0.03) << "the voice is not in its file";
 }

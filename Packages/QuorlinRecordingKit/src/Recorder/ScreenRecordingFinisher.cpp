@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -33,6 +34,21 @@ void noteWriters(ScreenRecordingSession& session, ScreenRecordingFinisher::Close
         quorlinLog(QStringLiteral("Quorlin Recording: %1 of %2 frames repeat the one before for late ticks")
                        .arg(session.lateTicksRepeated)
                        .arg(session.writer ? session.writer->videoFramesWritten() : 0));
+}
+
+// The mix-down of earlier versions summed the sound in a hidden scratch file beside the video
+// (".<video name>-mixing-<identifier>.f32"), left behind, as large as the sound, when the process
+// ended during the mix. Nothing makes them now: the ones in the folder go.
+void removeOldMixScratch(const QString& folder)
+{
+    static const QRegularExpression name(QStringLiteral(
+        "^\\..+-mixing-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.f32$"));
+    const QFileInfoList found = QDir(folder).entryInfoList(
+        { QStringLiteral(".*-mixing-*.f32") }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : found) {
+        if (name.match(file.fileName()).hasMatch() && QFile::remove(file.absoluteFilePath()))
+            quorlinLog(QStringLiteral("Quorlin Recording: removed an old mix scratch file %1").arg(file.fileName()));
+    }
 }
 
 // Finishes a writer that is writing; one that cannot (the disk filled as the last fragment went
@@ -102,6 +118,7 @@ ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
         if (!sidecar.save(ClicksSidecar::sidecarPath(session.outputPath), &reason))
             quorlinLog(QStringLiteral("Quorlin Recording: sidecar save failed — %1").arg(reason));
     }
+    removeOldMixScratch(QFileInfo(session.outputPath).absolutePath());
     if (closed.microphoneWritten && session.microphonePath && QFileInfo::exists(*session.microphonePath)) {
         const AudioMixdown::Result mix
             = AudioMixdown::mixAudioTracksInPlace(session.outputPath, session.microphonePath);

@@ -234,3 +234,24 @@ TEST(ScreenRecordingFinisher, AVoiceThatCannotBeMixedInStaysBesideTheVideoUnderI
     EXPECT_TRUE(MediaProbe::decodesCleanly(stopped.session.outputPath));
     EXPECT_GT(MediaProbe::bandLevel(stopped.folder.filePath(voice), 440), 0.03) << "the voice is not in its file";
 }
+
+TEST(ScreenRecordingFinisher, TheSumFilesOfAnEarlierMixCutShortGoAndNothingElse)
+{
+    StoppedSession stopped(30, true);
+    const QString uuid = QStringLiteral("0F8E2C1A-5B7D-4E3F-9A6B-1C2D3E4F5A6B");
+    const QString scratch = QStringLiteral(".Quorlin Recording 2020-01-01 10.00.00-mixing-%1.f32").arg(uuid);
+    // A recording put aside by an earlier mix may be the only copy of it; a file of the user's
+    // that only looks alike is theirs.
+    const QStringList kept { QStringLiteral(".Quorlin Recording 2020-01-01 10.00.00-unmixed-%1.mp4").arg(uuid),
+        QStringLiteral(".notes-mixing-1.f32"), QStringLiteral("sound-mixing-%1.f32").arg(uuid) };
+    for (const QString& name : kept + QStringList { scratch }) {
+        QFile file(stopped.folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, '\0'));
+    }
+    const ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeWriters(stopped.session);
+    ASSERT_TRUE(ScreenRecordingFinisher::finishFile(stopped.session, closed).file);
+    QStringList left = kept + QStringList { movie };
+    left.sort();
+    EXPECT_EQ(stopped.files(), left.join(QStringLiteral(" | ")).toStdString());
+}

@@ -6,16 +6,19 @@ The test tree is a unity build: each batch of up to 32 files is one compiler run
 uses a class whose header it never includes still compiles when an earlier file of its batch
 included that header. Built file by file (the default outside the test command) the same tree then
 fails. This check parses each file alone with the flags of its batch (-fsyntax-only: no code is
-generated), which costs a fraction of a second build of the tree.
+generated), which costs a fraction of a second build of the tree. The files the build compiles on
+their own, and the first file of each batch, need no second look.
 
 A file is checked again only when something that decides whether it compiles alone has changed
-since it last passed: its own text, its flags, or the text of a header of ours it includes
-directly. What passed is remembered in QUORLIN_INCLUDE_CHECK_CACHE (by default
-~/.cache/quorlin/include-check), so a run on a machine that ran it before checks only what
+since it last passed: its own text, its flags, or the text of a header of ours that it reaches,
+directly or through other headers. What passed is remembered in QUORLIN_INCLUDE_CHECK_CACHE (by
+default ~/.cache/quorlin/include-check), so a run on a machine that ran it before checks only what
 changed. A machine that never ran it (a new CI machine) checks the files that the newest commits
-and the work tree changed, or that include a header they changed: the tree before them passed
-this check when it landed, and parsing every file alone costs about as much as the whole unity
-build. QUORLIN_INCLUDE_CHECK_ALL=1 checks every file.
+and the work tree changed, or that reach a header they changed: the tree before them passed this
+check when it landed, and parsing every file alone costs about as much as the whole unity build.
+A checkout whose history does not reach back past those commits (a shallow clone, a young
+repository) cannot vouch for any file, and checks them all, as QUORLIN_INCLUDE_CHECK_ALL=1 does.
+--dry-run only counts the files a run would check.
 
   scripts/check-includes.py BUILD_DIR [-j JOBS]
 """
@@ -33,6 +36,7 @@ import time
 parser = argparse.ArgumentParser()
 parser.add_argument('build_dir')
 parser.add_argument('-j', '--jobs', type=int, default=os.cpu_count() or 2)
+parser.add_argument('--dry-run', action='store_true')
 arguments = parser.parse_args()
 
 build_dir = os.path.abspath(arguments.build_dir)
@@ -80,18 +84,22 @@ def ours(path):
     return path.startswith(root + os.sep) and not path.startswith(os.path.realpath(build_dir) + os.sep)
 
 
-# Every source file of ours with the compiler words of the run that compiles it.
+# Every source file of ours that a batch could hide a missing include in, with the compiler words
+# of the batch that compiles it. A file the build compiles on its own, or first in its batch (nothing
+# stands before it), already compiled alone.
 sources = {}
+compiled_alone = 0
 for entry in entries:
     entry_file = entry['file']
     words = words_of(entry)
     directory = entry.get('directory', build_dir)
-    if '/Unity/unity_' in entry_file:
-        with open(entry_file, encoding='utf-8') as stream:
-            members = unity_include.findall(stream.read())
-    else:
-        members = [entry_file]
-    for member in members:
+    if '/Unity/unity_' not in entry_file:
+        compiled_alone += ours(entry_file) and entry_file.endswith('.cpp')
+        continue
+    with open(entry_file, encoding='utf-8') as stream:
+        members = unity_include.findall(stream.read())
+    compiled_alone += bool(members) and ours(members[0])
+    for member in members[1:]:
         if ours(member) and member.endswith('.cpp'):
             sources[os.path.realpath(member)] = (directory, syntax_only(words, member, entry_file), words)
 
@@ -124,22 +132,60 @@ def text_hash(path):
     return file_hashes[path]
 
 
+def resolve(name, including_folder, folders):
+    """The file an include names, as the compiler finds it: beside the includer, then the folders."""
+    for folder in [including_folder] + folders:
+        candidate = os.path.join(folder, name)
+        if os.path.isfile(candidate):
+            return os.path.realpath(candidate)
+    return None
+
+
+included_by = {}
+
+
+def includes_of(path):
+    if path not in included_by:
+        try:
+            with open(path, encoding='utf-8', errors='replace') as stream:
+                included_by[path] = local_include.findall(stream.read())
+        except OSError:
+            included_by[path] = []
+    return included_by[path]
+
+
+reached_cache = {}
+
+
+def our_headers(source, directory, words):
+    """Every header of ours SOURCE reaches, directly or through other headers of ours."""
+    folders = [os.path.join(directory, f) for f in include_folders(words)]
+    key = (source, tuple(folders))
+    if key in reached_cache:
+        return reached_cache[key]
+    reached = set()
+    pending = [source]
+    while pending:
+        path = pending.pop()
+        for name in includes_of(path):
+            found = resolve(name, os.path.dirname(path), folders)
+            if found and found not in reached and ours(found):
+                reached.add(found)
+                pending.append(found)
+    reached_cache[key] = reached
+    return reached
+
+
 def key_of(source, directory, words):
-    """What decides whether SOURCE compiles alone: its text, its flags, its own headers' texts."""
+    """What decides whether SOURCE compiles alone: its text, its flags, the texts of our headers it
+    reaches."""
     digest = hashlib.sha256()
     # Keyed without the checkout's folder: CI checks a fresh clone elsewhere on the same machine.
     digest.update(' '.join(words).replace(root, '@').encode())
     with open(source, 'rb') as stream:
-        text = stream.read()
-    digest.update(text)
-    folders = [os.path.dirname(source)] + [os.path.join(directory, f) for f in include_folders(words)]
-    for name in local_include.findall(text.decode('utf-8', errors='replace')):
-        for folder in folders:
-            candidate = os.path.join(folder, name)
-            if os.path.isfile(candidate):
-                if ours(candidate):
-                    digest.update(name.encode() + text_hash(os.path.realpath(candidate)).encode())
-                break
+        digest.update(stream.read())
+    for header in sorted(our_headers(source, directory, words)):
+        digest.update(os.path.relpath(header, root).encode() + text_hash(header).encode())
     return digest.hexdigest()
 
 
@@ -148,40 +194,35 @@ RECENT_COMMITS = 30
 
 
 def recently_changed():
-    """Our files changed by the newest commits, in the work tree and not yet tracked."""
+    """Our files changed by the newest commits, in the work tree and not yet tracked; None when the
+    history cannot tell (not a git checkout, a shallow clone, fewer commits than that)."""
     def git(*words):
         run = subprocess.run(['git', *words], cwd=root, capture_output=True, text=True)
         return run.stdout.split('\n') if run.returncode == 0 else None
+    shallow = git('rev-parse', '--is-shallow-repository')
     count = git('rev-list', '--count', 'HEAD')
-    base = 'HEAD~%d' % min(RECENT_COMMITS, int(count[0]) - 1) if count and count[0].isdigit() else None
-    changed = (git('diff', '--name-only', base) if base else None)
-    if changed is None:
-        return None  # not a git checkout: check everything
-    changed += git('ls-files', '-o', '--exclude-standard') or []
-    return {os.path.realpath(os.path.join(root, name)) for name in changed if name}
+    if not shallow or shallow[0] != 'false' or not count or not count[0].isdigit():
+        return None
+    if int(count[0]) <= RECENT_COMMITS:
+        # The oldest commit's own files were never checked against a tree before them.
+        return None
+    changed = git('diff', '--name-only', 'HEAD~%d' % RECENT_COMMITS)
+    untracked = git('ls-files', '-o', '--exclude-standard')
+    if changed is None or untracked is None:
+        return None
+    return {os.path.realpath(os.path.join(root, name)) for name in changed + untracked if name}
 
 
 def touches(source, directory, words, changed):
-    if source in changed:
-        return True
-    with open(source, encoding='utf-8', errors='replace') as stream:
-        names = local_include.findall(stream.read())
-    folders = [os.path.dirname(source)] + [os.path.join(directory, f) for f in include_folders(words)]
-    for name in names:
-        for folder in folders:
-            candidate = os.path.join(folder, name)
-            if os.path.isfile(candidate):
-                if os.path.realpath(candidate) in changed:
-                    return True
-                break
-    return False
+    return source in changed or not changed.isdisjoint(our_headers(source, directory, words))
 
 
 cold = not os.path.isdir(cache_dir) or not os.listdir(cache_dir)
 changed = None
 if cold and os.environ.get('QUORLIN_INCLUDE_CHECK_ALL', '') in ('', '0'):
     changed = recently_changed()
-os.makedirs(cache_dir, exist_ok=True)
+if not arguments.dry_run:
+    os.makedirs(cache_dir, exist_ok=True)
 pending = []
 presumed = 0
 for source, (directory, command, words) in sorted(sources.items()):
@@ -190,11 +231,18 @@ for source, (directory, command, words) in sorted(sources.items()):
         continue
     if changed is not None and not touches(source, directory, command, changed):
         # Unchanged since the tree that landed: remembered as it passed then.
-        with open(os.path.join(cache_dir, key), 'w', encoding='utf-8'):
-            pass
+        if not arguments.dry_run:
+            with open(os.path.join(cache_dir, key), 'w', encoding='utf-8'):
+                pass
         presumed += 1
         continue
     pending.append((source, directory, command, key))
+
+if arguments.dry_run:
+    print(f'check-includes: {len(pending)} of {len(sources)} files would be checked on their own'
+          f' ({compiled_alone} more compile alone in the build)'
+          + (f' ({presumed} unchanged by the newest commits taken as passed)' if presumed else ''))
+    sys.exit(0)
 
 started = time.monotonic()
 

@@ -32,12 +32,21 @@ if [ -z "${QUORLIN_TEST_SERVICES:-}" ]; then
   done < <(find build/test -path '*/CMakeFiles/*_autogen.dir/AutogenInfo.json' -print0)
   cmake --build build/test -j "$jobs"
   # A batch hides a missing include (an earlier file of the batch brought the header in), and the
-  # tree built file by file then fails: each file changed since it last passed is parsed alone.
-  # A failure fails the run after the tests have run.
-  export QUORLIN_INCLUDES_FAILED=0
-  python3 scripts/check-includes.py build/test -j "$jobs" || QUORLIN_INCLUDES_FAILED=1
+  # tree built file by file then fails: each file changed since it last passed is parsed alone,
+  # beside the tests (below).
+  export QUORLIN_INCLUDE_CHECK_BESIDE_TESTS=1
   # The tests run with their own headless services (see with-services.sh).
   exec scripts/with-services.sh "$0"
+fi
+# The include check takes what the tests leave of the processors: much of their time is spent
+# waiting for windows, sound and the clock. At the lowest priority it does not slow them down; a
+# failure fails the run after the tests have run.
+includes=""
+if [ "${QUORLIN_INCLUDE_CHECK_BESIDE_TESTS:-0}" = 1 ]; then
+  unset QUORLIN_INCLUDE_CHECK_BESIDE_TESTS
+  includes_log=$(mktemp "${TMPDIR:-/tmp}/quorlin-include-check.XXXXXX")
+  nice -n 19 python3 scripts/check-includes.py build/test -j "$jobs" >"$includes_log" 2>&1 &
+  includes=$!
 fi
 # No OpenGL through Qt in the tests (none of our code draws with it): Qt Multimedia would otherwise
 # start Mesa's software renderer for its video frames, whose worker threads and unloaded driver
@@ -56,8 +65,14 @@ python3 scripts/check-hooks.py &
 hooks=$!
 python3 scripts/run-tests.py build/test || status=1
 wait "$hooks" || status=1
-if [ "${QUORLIN_INCLUDES_FAILED:-0}" != 0 ]; then
-  echo "A file does not compile on its own (see check-includes above)." >&2
-  status=1
+if [ -n "$includes" ]; then
+  includes_status=0
+  wait "$includes" || includes_status=1
+  cat "$includes_log"
+  rm -f "$includes_log"
+  if [ "$includes_status" != 0 ]; then
+    echo "A file does not compile on its own (see check-includes above)." >&2
+    status=1
+  fi
 fi
 exit "$status"

@@ -1,5 +1,6 @@
 #include "App/ExitDeadline.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -56,7 +57,8 @@ void ExitDeadline::arm(std::chrono::milliseconds budget, int exitCode)
 {
     Deadline& d = deadline();
     std::lock_guard lock(d.mutex);
-    d.until = std::chrono::steady_clock::now() + budget;
+    const auto until = std::chrono::steady_clock::now() + budget;
+    d.until = d.armed ? std::min(d.until, until) : until;
     d.exitCode = exitCode;
     d.armed = true;
     if (!d.watching) {
@@ -68,8 +70,11 @@ void ExitDeadline::arm(std::chrono::milliseconds budget, int exitCode)
 
 void ExitDeadline::armFromSignalHandler()
 {
-    // Rounded up to whole seconds; alarm() is one of the calls a signal handler may make.
-    ::alarm(unsigned((wholeQuit.count() + 999) / 1000));
+    // Rounded up to whole seconds; alarm() is one of the calls a signal handler may make. An
+    // alarm already running keeps its time when that is the sooner one.
+    const unsigned whole = unsigned((wholeQuit.count() + 999) / 1000);
+    const unsigned left = ::alarm(0);
+    ::alarm(left != 0 && left < whole ? left : whole);
 }
 
 void ExitDeadline::disarm()

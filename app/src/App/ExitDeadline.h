@@ -18,7 +18,8 @@ public:
     static constexpr std::chrono::milliseconds afterEventLoop { 10000 };
     static constexpr std::chrono::milliseconds afterTeardown { 5000 };
 
-    // (Re)starts the clock: a later arm replaces an earlier one.
+    // Starts the clock, or brings the end of a running one nearer: a later arm never pushes the
+    // end back (its exit code is the one the process ends with).
     static void arm(std::chrono::milliseconds budget, int exitCode);
     // For a termination signal's handler (async-signal-safe): should the interface thread itself
     // never come round to quitting, the process still ends (by SIGALRM) after wholeQuit.

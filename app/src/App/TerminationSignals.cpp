@@ -18,8 +18,20 @@ constexpr int handledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The write end is used by the handler, the read end by the notifier.
 int signalPipe[2] = {-1, -1};
 
+// Set by the first signal: the quit is under way from then on.
+volatile sig_atomic_t quitting = 0;
+
 void onSignal(int signalNumber)
 {
+    if (quitting) {
+        // A second signal while the first one's quit runs: the user insists, the process ends
+        // now, as it would without this handler (the signal is blocked while its handler runs,
+        // so the raised one acts as soon as the handler returns).
+        ::signal(signalNumber, SIG_DFL);
+        ::raise(signalNumber);
+        return;
+    }
+    quitting = 1;
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);

@@ -9,7 +9,7 @@ class QSocketNotifier;
 // finishes what it was writing. The handler itself only writes the signal number to a pipe and
 // starts the exit deadline's alarm (ExitDeadline), so that a process whose interface thread never
 // gets to the quit still ends. A second such signal while quitting ends the program at once, as
-// without this class.
+// without this class, whether or not the interface thread has read the first one.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -4,8 +4,10 @@
 #include <QuorlinPlatform/Audio/AudioCaptureSource.h>
 #include <QuorlinPlatform/Media/AudioFileWriter.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,6 +25,9 @@ struct SessionAudioRecorder::Capture {
     std::mutex mutex;
     std::optional<QDateTime> startDate;
     bool failed = false;
+    // The file begins with the encoder's priming, before the first sample: the start is moved
+    // back by it once the writer knows it.
+    bool primingCounted = false;
 
     // Linear resampling from the capture rate to the file's, continuous across buffers.
     static constexpr double step = double(AudioCaptureSource::sampleRate) / SessionAudioRecorder::sampleRate;
@@ -34,6 +39,15 @@ struct SessionAudioRecorder::Capture {
     double writtenEnd = 0.0; // where the file's audio ends, in seconds of its time line
     std::vector<float> out;
 
+    // Samples stamped after the clock's present (a source that hands a block over ahead of its
+    // time) wait until their moment has come, so that the file ends where the session stopped.
+    struct Held {
+        std::vector<float> samples;
+        double seconds;
+    };
+    std::vector<Held> held;
+    bool resampling = false;
+
     void take(const float* interleaved, qsizetype frames, double seconds)
     {
         if (failed || frames <= 0)
@@ -43,7 +57,36 @@ struct SessionAudioRecorder::Capture {
             firstStamp = seconds;
             const qint64 ageMs = std::llround((clock() - seconds) * 1000.0);
             std::lock_guard lock(mutex);
-            startDate = QDateTime::currentDateTimeUtc().addMSecs(-std::max<qint64>(0, ageMs));
+            startDate = QDateTime::currentDateTimeUtc().addMSecs(-ageMs);
+        }
+        held.push_back({ std::vector<float>(interleaved, interleaved + frames * 2), seconds });
+        writeHeldUntil(clock());
+    }
+
+    // Writes the held samples stamped before `until`, in their order.
+    void writeHeldUntil(double until)
+    {
+        size_t done = 0;
+        for (; done < held.size() && !failed; ++done) {
+            Held& piece = held[done];
+            const auto frames = qsizetype(piece.samples.size() / 2);
+            const qsizetype due = std::clamp<qsizetype>(
+                qsizetype(std::ceil((until - piece.seconds) * AudioCaptureSource::sampleRate - 1e-6)), 0, frames);
+            if (due > 0)
+                write(piece.samples.data(), due, piece.seconds);
+            if (due < frames) {
+                piece.samples.erase(piece.samples.begin(), piece.samples.begin() + due * 2);
+                piece.seconds += double(due) / AudioCaptureSource::sampleRate;
+                break;
+            }
+        }
+        held.erase(held.begin(), held.begin() + qsizetype(done));
+    }
+
+    void write(const float* interleaved, qsizetype frames, double seconds)
+    {
+        if (!resampling) {
+            resampling = true;
             // The very first frame stands before itself, so output sample 0 is input sample 0.
             previous[0] = interleaved[0];
             previous[1] = interleaved[1];
@@ -82,6 +125,11 @@ struct SessionAudioRecorder::Capture {
             const double position = std::max(0.0, bufferStart + offset);
             if (!writer->append(out.data(), produced, position))
                 failed = true;
+            else if (!std::exchange(primingCounted, true)) {
+                const auto priming = qint64(std::llround(writer->primingSeconds() * 1000.0));
+                std::lock_guard lock(mutex);
+                startDate = startDate->addMSecs(-priming);
+            }
             writtenEnd = position + double(produced) / SessionAudioRecorder::sampleRate;
             outputFrames += produced;
         }
@@ -94,7 +142,9 @@ struct SessionAudioRecorder::Capture {
     // quiet stretch; a gap longer than it fills becomes a jump in the file's time stamps.
     void padUntil(double stopped)
     {
-        if (failed || !started)
+        writeHeldUntil(stopped);
+        held.clear();
+        if (failed || !resampling)
             return;
         const double end = stopped - firstStamp;
         constexpr double tail = 0.05;

@@ -44,7 +44,9 @@ public:
 
     bool isRecording() const { return isRecording_; }
     std::optional<QString> currentFilePath() const { return currentFile_; }
-    // When the first sample the microphone delivered was captured; nothing before it arrived and
+    // The moment the file's time line begins: when the first sample the microphone delivered was
+    // captured, less the encoder's priming in front of it (its samples follow by their count, so
+    // the file stays with the session's events). Nothing before the first sample arrived and
     // while idle.
     std::optional<QDateTime> startDate() const;
 

@@ -5,6 +5,8 @@
 
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
 
+#include <DecodedSound.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -185,6 +189,113 @@ TEST(SessionAudioRecorder, AServerThatStalledBeforeTheStopLeavesSilenceUntilTheS
         EXPECT_EQ(recorder.stop(), path);
         const double duration = probe(path).value("format").toObject().value("duration").toString().toDouble();
         EXPECT_NEAR(duration, item.deliveredSeconds + item.quietSeconds, 0.1);
+    }
+}
+
+// How a source hands its samples over does not change the file: every sample is kept, laid end to
+// end, and silence stands only where the source had none to give (a hole it reported as silence,
+// a stall in which its samples were lost).
+TEST(SessionAudioRecorder, KeepsEverySampleHoweverTheSourceHandsItOver)
+{
+    constexpr int rate = AudioCaptureSource::sampleRate;
+    constexpr double opened = 100.0;
+    constexpr double taken = 6.0; // seconds of sound the source takes from the stream's start
+    struct Piece {
+        double from; // when its first sample was taken
+        qsizetype frames;
+        double arrival;
+        bool hole = false; // the server reported these samples missing: silence
+    };
+    // Pieces of `frames` from `from` to `to`, each arriving `after` its last sample was taken.
+    const auto run = [](double from, double to, qsizetype frames, double after) {
+        std::vector<Piece> out;
+        for (double at = from; at + double(frames) / rate <= to + 1e-9; at += double(frames) / rate)
+            out.push_back({ at, frames, at + double(frames) / rate + after });
+        return out;
+    };
+    const auto join = [](std::vector<std::vector<Piece>> parts) {
+        std::vector<Piece> out;
+        for (const auto& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    // Three 2-s blocks rendered ahead, each handed over in twelve pieces within a millisecond.
+    std::vector<Piece> blocks;
+    for (int block = 0; block < 3; ++block) {
+        for (int piece = 0; piece < 12; ++piece)
+            blocks.push_back(
+                { opened + 2.0 * block + piece * 8000.0 / rate, 8000, opened + 0.001 + 2.0 * block + piece * 1e-5 });
+    }
+    std::vector<Piece> hole = run(opened, opened + taken, 480, 0.002);
+    for (Piece& piece : hole)
+        piece.hole = piece.from >= opened + 2.0 && piece.from < opened + 2.5;
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        std::vector<DecodedSound::Silence> silences;
+        double lost = 0.0; // seconds whose samples never came: silence in the file
+    };
+    const Case cases[] = {
+        { "10-ms buffers on time", run(opened, opened + taken, 480, 0.002), {} },
+        { "early: 50-ms buffers 100 ms before their end", run(opened, opened + taken, 2400, -0.1), {} },
+        { "late: 10-ms buffers 150 ms after their end", run(opened, opened + taken, 480, 0.15), {} },
+        { "2-s blocks rendered ahead, in pieces", blocks, {} },
+        { "a hole of 0.5 s the server reported", hole, { { 2.0, 0.5 } } },
+        { "a stall of 1 s, its samples lost",
+            join({ run(opened, opened + 3.0, 480, 0.002), run(opened + 4.0, opened + taken, 480, 0.002) }),
+            { { 3.0, 1.0 } }, 1.0 },
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        QTemporaryDir dir;
+        FakeAudioCaptureSource* fake = nullptr;
+        double now = opened;
+        SessionAudioRecorder recorder({ .makeSource =
+                                            [&] {
+                                                auto source = std::make_unique<FakeAudioCaptureSource>();
+                                                source->openedAt = opened;
+                                                fake = source.get();
+                                                return source;
+                                            },
+            .makeWriter = {},
+            .clock = [&] { return now; } });
+        const QString path = dir.filePath("a.m4a");
+        ASSERT_TRUE(recorder.start(path));
+        ASSERT_TRUE(fake);
+        double delivered = 0.0;
+        std::vector<float> samples;
+        for (const Piece& piece : item.pieces) {
+            samples.resize(size_t(piece.frames) * 2);
+            for (qsizetype i = 0; i < piece.frames; ++i) {
+                const double t = piece.from + double(i) / rate;
+                const float value = piece.hole ? 0.0f : 0.25f * float(std::sin(2.0 * M_PI * 440.0 * t));
+                samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = value;
+            }
+            now = std::max(now, piece.arrival);
+            fake->arrive(samples.data(), piece.frames, piece.arrival);
+            delivered += double(piece.frames) / rate;
+        }
+        now = opened + taken; // stopped as the last sample was taken
+        ASSERT_EQ(recorder.stop(), path);
+
+        constexpr int fileRate = SessionAudioRecorder::sampleRate;
+        const std::optional<std::vector<float>> decoded = DecodedSound::decodeMono(path, fileRate);
+        ASSERT_TRUE(decoded);
+        // Every sample delivered is in the file, and silence only for what never came. (The file
+        // starts with the encoder's priming: times count from the first sound.)
+        const auto sounding = [](float sample) { return std::abs(sample) > 0.01f; };
+        const auto first = std::find_if(decoded->begin(), decoded->end(), sounding);
+        const auto last = std::find_if(decoded->rbegin(), decoded->rend(), sounding);
+        ASSERT_NE(first, decoded->end());
+        const double soundStart = double(first - decoded->begin()) / fileRate;
+        EXPECT_NEAR(
+            double(decoded->rend() - last - (first - decoded->begin())) / fileRate, delivered + item.lost, 0.01);
+        const std::vector<DecodedSound::Silence> found = DecodedSound::silences(*decoded, fileRate);
+        EXPECT_EQ(found.size(), item.silences.size());
+        for (size_t i = 0; i < std::min(found.size(), item.silences.size()); ++i) {
+            EXPECT_NEAR(found[i].start - soundStart, item.silences[i].start, 0.015);
+            EXPECT_NEAR(found[i].length, item.silences[i].length, 0.04);
+        }
     }
 }
 

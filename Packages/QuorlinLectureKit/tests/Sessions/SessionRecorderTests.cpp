@@ -7,9 +7,13 @@
 #include "DeckFixtures.h"
 #include "TestEnvironment.h"
 
+#include <DecodedSound.h>
+#include <PrivateSoundServer.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -363,6 +367,37 @@ TEST_F(SessionRecorderTest, AudioCrossesFileSystemsIntoTheSessionFolder)
     EXPECT_GT(QFileInfo(*saved->audioPath(*json, true)).size(), 0);
     EXPECT_TRUE(
         QDir(SessionRecorder::temporaryAudioFolder()).entryList({ QStringLiteral("*.m4a") }, QDir::Files).isEmpty());
+}
+
+// A sound source that hands its sound over in blocks of 2 s (as generated, network and some
+// virtual sources do) is saved whole: the tone throughout, from the start to the stop.
+TEST_F(SessionRecorderTest, ASourceThatDeliversInBlocksIsSavedWhole)
+{
+    PrivateSoundServer server;
+    if (!server.start(0))
+        GTEST_SKIP() << "no PulseAudio to run privately";
+    ASSERT_TRUE(server.pactl({ "load-module", "module-sine-source", "source_name=blocks", "frequency=440" }));
+    ASSERT_TRUE(server.pactl({ "set-default-source", "blocks" }));
+    const SoundServerAddress address(server.address());
+    SessionRecorder withAudio(&settings);
+    withAudio.setClock(clock.function());
+    withAudio.start();
+    QElapsedTimer recording;
+    recording.start();
+    // The sound comes on the sound server's thread; the test only waits for time to pass.
+    QuorlinTest::waitUntil([&] { return recording.elapsed() >= 5000; });
+    const std::optional<QString> json = withAudio.stopAndSave();
+    const double seconds = recording.elapsed() / 1000.0;
+    ASSERT_TRUE(json);
+    const std::optional<LectureSession> saved = LectureSession::load(*json);
+    ASSERT_TRUE(saved && saved->audioFile);
+    const std::optional<std::vector<float>> decoded
+        = DecodedSound::decodeMono(*saved->audioPath(*json, true), SessionAudioRecorder::sampleRate);
+    ASSERT_TRUE(decoded);
+    const double length = double(decoded->size()) / SessionAudioRecorder::sampleRate;
+    EXPECT_NEAR(length, seconds, 0.3);
+    for (const DecodedSound::Silence& silence : DecodedSound::silences(*decoded, SessionAudioRecorder::sampleRate))
+        ADD_FAILURE() << "silent from " << silence.start << " s for " << silence.length << " s of " << length << " s";
 }
 
 TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,74 @@ TEST(SessionTranscriber, RecognizesEnglishSpeechWithRisingTimes)
     EXPECT_TRUE(std::any_of(words.cbegin(), words.cend(), [](const QString& phrase) { return phrase.contains(' '); }))
         << "words of one utterance make a phrase: " << qPrintable(words.join('|'));
     EXPECT_LT(previous, 5.0);
+}
+
+// Speech at known moments of a session (synthesised passages between silences): every segment of
+// the transcript stands where its words are spoken, in the first utterance as in the later ones,
+// and none runs past the end of the session.
+TEST(SessionTranscriber, EverySegmentStandsWhereItsWordsAreSpoken)
+{
+    QTemporaryDir dir;
+    struct Passage {
+        double at;
+        const char* text;
+        double length = 0.0; // of the synthesised speech, measured
+    };
+    Passage passages[] = {
+        { 10.1, "go forward ten meters and then turn left at the door" },
+        { 30.3, "the quick brown fox jumps over the lazy dog" },
+        { 43.7, "please open your books to page seven and read the first line" },
+    };
+    constexpr double sessionLength = 57.5;
+    QStringList mix { "-m" };
+    for (size_t i = 0; i < std::size(passages); ++i) {
+        Passage& passage = passages[i];
+        const QString spoken = dir.filePath(QStringLiteral("spoken-%1.wav").arg(i));
+        const QString placed = dir.filePath(QStringLiteral("placed-%1.wav").arg(i));
+        if (!DeckFixtures::run("espeak-ng", { "-v", "en-us", "-w", spoken, passage.text }))
+            GTEST_SKIP() << "espeak-ng is not installed";
+        ASSERT_TRUE(DeckFixtures::run(
+            "sox", { spoken, "-r", "16000", "-c", "1", placed, "pad", QString::number(passage.at), "0" }));
+        QByteArray length;
+        ASSERT_TRUE(DeckFixtures::run("soxi", { "-D", spoken }, 120000, &length));
+        passage.length = length.trimmed().toDouble();
+        ASSERT_GT(passage.length, 1.0);
+        mix += { "-v", "1", placed };
+    }
+    const QString wav = dir.filePath("session.wav");
+    ASSERT_TRUE(DeckFixtures::run("sox",
+        mix
+            + QStringList {
+                wav, "pad", "0", QString::number(sessionLength), "trim", "0", QString::number(sessionLength) }));
+    const QString audio = dir.filePath("session-2025-03-14T09-26-53Z.m4a");
+    ASSERT_TRUE(DeckFixtures::run("ffmpeg", { "-v", "error", "-i", wav, "-ar", "44100", "-c:a", "aac", audio }));
+
+    std::unique_ptr<SpeechRecognizer> recognizer = SpeechRecognizer::create();
+    if (!recognizer->isAvailable("en-US"))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    const Result result = transcribeNow(*recognizer, audio, { "en-US" });
+    ASSERT_TRUE(std::holds_alternative<Transcript>(result))
+        << qPrintable(std::get<TranscribeError>(result).description());
+    const Transcript& transcript = std::get<Transcript>(result);
+    ASSERT_FALSE(transcript.segments.isEmpty());
+    constexpr double tolerance = 0.5;
+    int heard[std::size(passages)] = {};
+    for (const Segment& segment : transcript.segments) {
+        SCOPED_TRACE(
+            qPrintable(QStringLiteral("\"%1\" at %2 s for %3 s").arg(segment.text).arg(segment.t).arg(segment.d)));
+        EXPECT_LE(segment.t + segment.d, sessionLength);
+        bool within = false;
+        for (size_t i = 0; i < std::size(passages); ++i) {
+            if (segment.t >= passages[i].at - tolerance
+                && segment.t + segment.d <= passages[i].at + passages[i].length + tolerance) {
+                within = true;
+                ++heard[i];
+            }
+        }
+        EXPECT_TRUE(within) << "the segment stands where no words are spoken";
+    }
+    for (size_t i = 0; i < std::size(passages); ++i)
+        EXPECT_GT(heard[i], 0) << "nothing heard of the passage at " << passages[i].at << " s";
 }
 
 TEST(SessionTranscriber, LocalesAreTriedInOrderAndTheLastFailureIsReported)

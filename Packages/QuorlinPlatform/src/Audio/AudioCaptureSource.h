@@ -9,15 +9,15 @@
 
 // Live audio from the sound server: a microphone or what an output plays (its monitor), as
 // interleaved stereo float samples at 48 kHz. Each buffer is stamped on the monotonic clock of
-// screen frames (seconds of std::chrono::steady_clock): its first sample's time is the anchor
-// plus the samples delivered since, divided by the rate; the anchor moves when the stamps and
-// the clock drift more than 20 ms apart. A new stream may take up to 2 s to deliver its first
-// samples, so open it early (as a countdown starts).
+// screen frames (seconds of std::chrono::steady_clock) by its samples' count (AudioClockStamper):
+// buffers follow one another without overlap whatever their timing, and the stamps move ahead
+// only over real gaps (a hole the server reports is delivered as silence of its length). A new
+// stream may take up to 2 s to deliver its first samples, so open it early (as a countdown
+// starts).
 class AudioCaptureSource {
 public:
     static constexpr int sampleRate = 48000;
     static constexpr int channels = 2;
-    static constexpr double driftLimitSeconds = 0.020;
 
     // Called on the capture thread.
     using Handler = std::function<void(const float* interleaved, qsizetype frames, double seconds)>;
@@ -63,27 +63,4 @@ protected:
     LostHandler lostHandler_;
     int captureRate_ = sampleRate;
     int deliveryMilliseconds_ = 10;
-};
-
-// Keeps the stamps of a capture stream on the monotonic clock (see AudioCaptureSource): the
-// anchor is set by the first buffer (which ended when it arrived), then moves by the smallest
-// lateness seen within each second once that exceeds the drift limit either way.
-class AudioClockStamper {
-public:
-    explicit AudioClockStamper(int rate = AudioCaptureSource::sampleRate)
-        : rate_(rate)
-    {
-    }
-    // `arrival`: the clock when the buffer of `frames` samples was handed over. Returns the time
-    // of its first sample.
-    double stamp(qsizetype frames, double arrival);
-
-private:
-    int rate_;
-    bool anchored_ = false;
-    double anchor_ = 0.0;
-    qint64 delivered_ = 0;
-    double windowStart_ = 0.0;
-    double smallestLateness_ = 0.0;
-    bool windowHasSample_ = false;
 };

@@ -21,6 +21,7 @@ bool FakeAudioCaptureSource::open(
     openedDevice = device;
     openedMonitor = monitorOfDefaultOutput;
     handler_ = std::move(handler);
+    stamper_ = AudioClockStamper(captureRate_, openedAt);
     open_ = true;
     return true;
 }
@@ -35,6 +36,12 @@ void FakeAudioCaptureSource::deliver(const float* interleaved, qsizetype frames,
 {
     if (open_ && handler_)
         handler_(interleaved, frames, seconds);
+}
+
+void FakeAudioCaptureSource::arrive(const float* interleaved, qsizetype frames, double arrival)
+{
+    if (open_ && handler_)
+        handler_(interleaved, frames, stamper_.stamp(frames, arrival));
 }
 
 void FakeAudioCaptureSource::loseStream(const QString& reason)

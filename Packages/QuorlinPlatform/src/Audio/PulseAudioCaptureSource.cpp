@@ -6,12 +6,18 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
 #include <chrono>
 
 namespace {
+
+// A run of pieces ends when nothing more came for this long; a steady stream of pieces closer
+// together than that is still handed over at least this often.
+constexpr pa_usec_t gatherQuietUsec = 5000;
+constexpr double gatherLongestSeconds = 0.1;
 
 double steadySeconds()
 {
@@ -58,7 +64,9 @@ bool PulseAudioCaptureSource::open(
     handler_ = std::move(handler);
     lost_ = lostHandler_;
     lostReported_ = false;
-    stamper_ = AudioClockStamper(captureRate_);
+    // No sample of the stream was captured before it was asked for.
+    stamper_ = AudioClockStamper(captureRate_, steadySeconds());
+    gathered_.clear();
     mainloop_ = pa_threaded_mainloop_new();
     if (!mainloop_) {
         reportError(error, QStringLiteral("no PulseAudio main loop"));
@@ -156,40 +164,84 @@ void PulseAudioCaptureSource::onRead(pa_stream*, size_t bytes, void* self)
 void PulseAudioCaptureSource::read(size_t)
 {
     const double arrival = steadySeconds();
+    bool added = false;
     for (;;) {
         const void* data = nullptr;
         size_t bytes = 0;
         if (pa_stream_peek(stream_, &data, &bytes) < 0 || bytes == 0)
-            return;
-        const qsizetype frames = qsizetype(bytes / (sizeof(float) * channels));
-        if (frames > 0) {
-            const double seconds = stamper_.stamp(frames, arrival);
+            break;
+        const size_t values = bytes / sizeof(float) / channels * channels;
+        if (values > 0) {
             if (data) {
-                std::lock_guard lock(handlerMutex_);
-                if (handler_)
-                    handler_(static_cast<const float*>(data), frames, seconds);
+                const auto* samples = static_cast<const float*>(data);
+                gathered_.insert(gathered_.end(), samples, samples + values);
             } else {
                 // A hole in the stream: silence of that length keeps the time line.
-                std::vector<float> silence(size_t(frames) * channels, 0.0f);
-                std::lock_guard lock(handlerMutex_);
-                if (handler_)
-                    handler_(silence.data(), frames, seconds);
+                gathered_.resize(gathered_.size() + values, 0.0f);
             }
+            added = true;
         }
         pa_stream_drop(stream_);
     }
+    if (!added)
+        return;
+    if (!gatherTimer_) {
+        gatheredFirstArrival_ = arrival;
+        gatherTimer_ = pa_context_rttime_new(
+            context_, pa_rtclock_now() + gatherQuietUsec, &PulseAudioCaptureSource::onGatherTimer, this);
+        if (!gatherTimer_) {
+            gatheredLastArrival_ = arrival;
+            deliverGathered();
+            return;
+        }
+    }
+    gatheredLastArrival_ = arrival;
+}
+
+void PulseAudioCaptureSource::onGatherTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+{
+    auto* source = static_cast<PulseAudioCaptureSource*>(self);
+    const double now = steadySeconds();
+    // More came a moment ago: the run may go on.
+    if (now - source->gatheredLastArrival_ < double(gatherQuietUsec) / 1e6
+        && now - source->gatheredFirstArrival_ < gatherLongestSeconds) {
+        pa_context_rttime_restart(source->context_, source->gatherTimer_, pa_rtclock_now() + gatherQuietUsec);
+        return;
+    }
+    source->deliverGathered();
+}
+
+void PulseAudioCaptureSource::deliverGathered()
+{
+    if (gatherTimer_) {
+        pa_threaded_mainloop_get_api(mainloop_)->time_free(gatherTimer_);
+        gatherTimer_ = nullptr;
+    }
+    const auto frames = qsizetype(gathered_.size() / channels);
+    if (frames > 0) {
+        const double seconds = stamper_.stamp(frames, gatheredLastArrival_);
+        std::lock_guard lock(handlerMutex_);
+        if (handler_)
+            handler_(gathered_.data(), frames, seconds);
+    }
+    gathered_.clear();
 }
 
 void PulseAudioCaptureSource::close()
 {
     streaming_ = false;
+    if (!mainloop_) {
+        std::lock_guard lock(handlerMutex_);
+        handler_ = {};
+        return;
+    }
+    pa_threaded_mainloop_lock(mainloop_);
+    // What was gathered is the stream's last samples: they go to the handler before it goes.
+    deliverGathered();
     {
         std::lock_guard lock(handlerMutex_);
         handler_ = {};
     }
-    if (!mainloop_)
-        return;
-    pa_threaded_mainloop_lock(mainloop_);
     if (stream_) {
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);

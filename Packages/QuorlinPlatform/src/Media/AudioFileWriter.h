@@ -23,6 +23,9 @@ public:
     virtual MediaWriteFailure failure() const = 0;
     // Whether any sample reached the file.
     virtual bool hasAudio() const = 0;
+    // How long the encoder's priming lasts at the file's start: the first sample appended plays
+    // this much after the file begins (known once samples were appended).
+    virtual double primingSeconds() const { return 0.0; }
 
     // channels: 1 or 2; the FFmpeg implementation. A fragmented file survives a crash half way;
     // a plain one carries its index at the end, as finished audio files usually do.

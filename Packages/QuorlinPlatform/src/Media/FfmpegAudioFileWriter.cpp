@@ -50,6 +50,7 @@ public:
     std::optional<QString> errorDescription() const override { return error_; }
     MediaWriteFailure failure() const override { return failure_; }
     bool hasAudio() const override { return hasAudio_; }
+    double primingSeconds() const override { return track_.primingSeconds(); }
 
 private:
     bool fail(const QString& reason, int code = 0)

@@ -8,6 +8,7 @@
 
 #include <pocketsphinx.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -131,14 +132,19 @@ public:
             return std::nullopt;
         }
 
-        // Utterances end where speech stops, so a long lecture never becomes one huge search.
+        // Utterances end where speech stops, so a long lecture never becomes one huge search. The
+        // decoder numbers its frames from the start of the file across utterances (a word placed
+        // before its own utterance began shows a decoder that counts from the utterance instead),
+        // and a word never lasts past the end of the sound.
         QList<Segment> words;
         const size_t chunk = 2048;
+        const double fileSeconds = double(samples->size()) / recognizerRate;
         size_t position = 0;
         size_t utteranceStart = 0;
         int utterance = 0;
         bool inSpeech = false;
         auto collect = [&] {
+            const double began = double(utteranceStart) / recognizerRate;
             for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
                 const std::optional<QString> word = spokenWord(ps_seg_word(seg));
                 if (!word)
@@ -146,9 +152,10 @@ public:
                 int startFrame = 0;
                 int endFrame = 0;
                 ps_seg_frames(seg, &startFrame, &endFrame);
-                const double offset = double(utteranceStart) / recognizerRate;
-                words.append({ offset + startFrame / framesPerSecond, (endFrame - startFrame + 1) / framesPerSecond,
-                    *word, utterance });
+                const double offset = startFrame / framesPerSecond + 0.3 < began ? began : 0.0;
+                const double start = std::min(offset + startFrame / framesPerSecond, fileSeconds);
+                const double end = std::clamp(offset + (endFrame + 1) / framesPerSecond, start, fileSeconds);
+                words.append({ start, end - start, *word, utterance });
             }
         };
         ps_start_utt(decoder);

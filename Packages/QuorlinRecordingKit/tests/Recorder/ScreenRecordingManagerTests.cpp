@@ -5,6 +5,7 @@
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
+#include <DecodedSound.h>
 #include <NoiseImage.h>
 #include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -91,7 +93,8 @@ public:
     RecorderHarness()
     {
         ScreenRecordingManager::Environment environment;
-        environment.makeWriter = [this](const ScreenVideoWriterSettings& settings) -> std::unique_ptr<ScreenVideoWriter> {
+        environment.makeWriter
+            = [this](const ScreenVideoWriterSettings& settings) -> std::unique_ptr<ScreenVideoWriter> {
             return std::make_unique<GatedWriter>(ScreenVideoWriter::create(settings), writerGate);
         };
         environment.makeFrameSource = [this] {
@@ -101,6 +104,7 @@ public:
         };
         environment.makeAudioSource = [this]() -> std::unique_ptr<AudioCaptureSource> {
             auto source = std::make_unique<FakeAudioCaptureSource>();
+            source->openedAt = clock;
             audioSources.append(source.get());
             return source;
         };
@@ -163,6 +167,21 @@ public:
     }
 
     AudioCaptureSource* systemAudio() const { return recorder->systemAudioSource(); }
+
+    // Starts a recording of the "usb-mic" microphone without system audio: the microphone's
+    // source, or nothing when the recording did not start with it.
+    FakeAudioCaptureSource* startWithMicrophone()
+    {
+        devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Audio Device"),
+            false } };
+        auto started = request();
+        started.captureSystemAudio = false;
+        started.audioDeviceUID = QStringLiteral("usb-mic");
+        recorder->start(started);
+        if (!QuorlinTest::waitUntil([this] { return events.contains(QStringLiteral("state:1")); }))
+            return nullptr;
+        return static_cast<FakeAudioCaptureSource*>(recorder->microphoneSource());
+    }
 
     bool stopAndWait()
     {
@@ -438,7 +457,8 @@ TEST(ScreenRecordingManager, AStillScreenHasAFrameEveryHalfSecondWhateverTheTick
         // The last frame is the stop's.
         EXPECT_NEAR(times.last(), 3.4, 0.04);
         for (qsizetype i = 1; i < times.size(); ++i)
-            EXPECT_LE(times[i] - times[i - 1], ScreenRecordingManager::stillFrameRepeatSeconds + 0.002) << "frame " << i;
+            EXPECT_LE(times[i] - times[i - 1], ScreenRecordingManager::stillFrameRepeatSeconds + 0.002)
+                << "frame " << i;
     }
 }
 
@@ -617,7 +637,8 @@ TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPl
         }
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("error")); }, 60000))
             << "the recording went on with a full disk";
-        EXPECT_EQ(h.events, (QStringList { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("error") }));
+        EXPECT_EQ(
+            h.events, (QStringList { QStringLiteral("state:1"), QStringLiteral("state:0"), QStringLiteral("error") }));
         ASSERT_EQ(h.errors.size(), 1);
         if (!c.keepsFile) {
             EXPECT_EQ(h.errors[0],
@@ -781,10 +802,8 @@ TEST(ScreenRecordingManager, ClicksBeforeALateFirstPictureKeepTheirOwnTimeAndThe
         const char* what; // "click", "pause" or "resume"
     } steps[] = {
         { 100.4, { 150, 250 }, "click" }, // kept at 0.4 s
-        { 100.6, {}, "pause" },
-        { 100.7, { 150, 250 }, "click" }, // paused: dropped
-        { 101.0, {}, "resume" },
-        { 101.5, { 300, 400 }, "click" }, // kept at 1.1 s (0.4 s paused)
+        { 100.6, {}, "pause" }, { 100.7, { 150, 250 }, "click" }, // paused: dropped
+        { 101.0, {}, "resume" }, { 101.5, { 300, 400 }, "click" }, // kept at 1.1 s (0.4 s paused)
         { 101.6, { 950, 400 }, "click" }, // outside the region: dropped
         { 110.5, { 300, 400 }, "click" }, // 10.1 s in, beyond what is held for the first picture
     };
@@ -925,13 +944,7 @@ TEST(ScreenRecordingManager, TheMicrophoneBeforeALateFirstPictureIsKept)
     // The capture's first picture comes 1.5 s after the start (a busy machine), the voice from
     // the start: the recording holds all of the voice, as it holds all of the system audio.
     RecorderHarness h;
-    h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Audio Device"), false } };
-    auto request = h.request();
-    request.captureSystemAudio = false;
-    request.audioDeviceUID = QStringLiteral("usb-mic");
-    h.recorder->start(request);
-    ASSERT_TRUE(waitStarted(h));
-    auto* microphone = h.recorder->microphoneSource();
+    auto* microphone = h.startWithMicrophone();
     ASSERT_TRUE(microphone);
     for (int i = 0; i < 200; ++i) {
         const double at = 100.0 + i * 0.01;
@@ -946,6 +959,48 @@ TEST(ScreenRecordingManager, TheMicrophoneBeforeALateFirstPictureIsKept)
     ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
     // The tone over the whole 2 s measures about 0.1; over its last half second only, half that.
     EXPECT_GT(MediaProbe::bandLevel(h.finished, 440), 0.08) << "the voice before the first picture is lost";
+}
+
+// A microphone that hands its sound over in blocks of 2 s (rendered ahead, each in a quick run of
+// pieces, as generated and network sources do) is in the video whole: the voice sounds without a
+// gap from the start to the stop.
+TEST(ScreenRecordingManager, AMicrophoneThatDeliversInBlocksIsInTheVideoWhole)
+{
+    RecorderHarness h;
+    auto* microphone = h.startWithMicrophone();
+    ASSERT_TRUE(microphone);
+    constexpr int rate = AudioCaptureSource::sampleRate;
+    constexpr qsizetype piece = 8000;
+    std::vector<float> samples(piece * 2);
+    int frame = 0;
+    const auto picturesUntil = [&](double until) {
+        for (; 100.0 + frame * 0.1 <= until + 1e-9; ++frame)
+            h.frame(h.picture(QColor::fromHsv(frame * 7 % 360, 200, 200)), 100.0 + frame * 0.1);
+    };
+    for (int block = 0; block < 3; ++block) {
+        picturesUntil(100.0 + 2.0 * block);
+        for (int p = 0; p < 12; ++p) {
+            for (qsizetype i = 0; i < piece; ++i) {
+                const double t = 2.0 * block + double(p * piece + i) / rate;
+                samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = 0.3f * float(std::sin(2 * M_PI * 440 * t));
+            }
+            microphone->arrive(samples.data(), piece, 100.001 + 2.0 * block + p * 1e-5);
+            h.recorder->drainOutputQueue();
+        }
+    }
+    picturesUntil(106.0);
+    h.clock = 106.0;
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty()) << h.errors.join(QLatin1Char('|')).toStdString();
+    const std::optional<std::vector<float>> decoded = DecodedSound::decodeMono(h.finished, rate);
+    ASSERT_TRUE(decoded);
+    const auto sounding
+        = std::find_if(decoded->begin(), decoded->end(), [](float sample) { return std::abs(sample) > 0.01f; });
+    ASSERT_NE(sounding, decoded->end());
+    EXPECT_LT(double(sounding - decoded->begin()) / rate, 0.05);
+    EXPECT_NEAR(double(decoded->size()) / rate, 6.0, 0.1);
+    for (const DecodedSound::Silence& silence : DecodedSound::silences(*decoded, rate))
+        ADD_FAILURE() << "silent from " << silence.start << " s for " << silence.length << " s";
 }
 
 TEST(ScreenRecordingManager, StartFailuresAreReportedOnce)
@@ -997,8 +1052,10 @@ TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
         { ScreenRecordingManager::StreamStopReason::user, QStringLiteral("ended"), Message::none },
         { ScreenRecordingManager::StreamStopReason::system, QStringLiteral("the recorded display is gone"),
             Message::displayGone },
-        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("X connection broke"), Message::streamStopped },
-        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("Stream STOPPED BY THE USER"), Message::none },
+        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("X connection broke"),
+            Message::streamStopped },
+        { ScreenRecordingManager::StreamStopReason::failed, QStringLiteral("Stream STOPPED BY THE USER"),
+            Message::none },
     };
     for (const Case& c : cases) {
         RecorderHarness h;

@@ -1,11 +1,13 @@
 #include "ScratchFilesystem.h"
 
 #include <QFile>
+#include <QStorageInfo>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,6 +50,29 @@ bool ScratchFilesystem::fill()
     while (filler.write("x", 1) == 1 && filler.flush()) {
     }
     return true;
+}
+
+bool ScratchFilesystem::fillUntilFree(qint64 leftBytes)
+{
+    if (!mounted_)
+        return false;
+    QFile filler(path() + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray block(64 * 1024, 'x');
+    for (;;) {
+        const qint64 free = QStorageInfo(path()).bytesAvailable();
+        if (free <= leftBytes)
+            return true;
+        const qint64 step = std::min<qint64>(block.size(), free - leftBytes);
+        if (filler.write(block.constData(), step) != step || !filler.flush())
+            return false;
+    }
+}
+
+bool ScratchFilesystem::release()
+{
+    return QFile::remove(path() + QStringLiteral("/filler"));
 }
 
 bool ScratchFilesystem::makeReadOnly()

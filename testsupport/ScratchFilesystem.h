@@ -26,6 +26,10 @@ public:
 
     // Fills the file system to the last byte (needs a mount).
     bool fill();
+    // Fills it until no more than `leftBytes` of room are left (needs a mount); the filler is a
+    // file named "filler" at path(). `release()` gives the room back.
+    bool fillUntilFree(qint64 leftBytes);
+    bool release();
     // Makes the folder unwritable: the mount is made read-only, or else (not root) its
     // permissions are taken away. False when neither binds this process.
     bool makeReadOnly();

@@ -114,6 +114,10 @@ constexpr int applicationExitCeilingMs = 120000;
 // it came, stays until a click elsewhere. False when the launch did not settle within 30 s.
 bool waitUntilLaunchSettled(const QString& log);
 
+// What follows the last `prefix` in the log, up to the end of its line (empty when it is not
+// there): the value of the newest "Quorlin Recording: finished file=" line, say.
+QString lastLogValue(const QString& log, const QString& prefix);
+
 // The built application started as a user would start it, with its log collected; stopped (and
 // killed if it must be) when the object goes.
 class RunningApp {

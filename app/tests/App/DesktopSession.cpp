@@ -348,6 +348,12 @@ std::optional<QStringList> settledWindows(const std::function<QStringList()>& lo
     return settled ? std::optional<QStringList>(before) : std::nullopt;
 }
 
+QString lastLogValue(const QString& log, const QString& prefix)
+{
+    const qsizetype at = log.lastIndexOf(prefix);
+    return at < 0 ? QString() : log.mid(at + prefix.size()).section(QLatin1Char('\n'), 0, 0);
+}
+
 bool waitUntilLaunchSettled(const QString& log)
 {
     return QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: ready check panel=")); });

@@ -43,13 +43,6 @@ bool launchRecordingApp(const AppHome& home, const QProcessEnvironment& environm
     return waitUntilLaunchSettled(app->log());
 }
 
-// The value that follows the last `prefix` in the log, up to the end of its line.
-QString lastAfter(const QString& log, const QString& prefix)
-{
-    const qsizetype at = log.lastIndexOf(prefix);
-    return at < 0 ? QString() : log.mid(at + prefix.size()).section(QLatin1Char('\n'), 0, 0);
-}
-
 } // namespace
 
 TEST(RecordingInterruptedX11, UnpluggingTheRecordedDisplayStopsTheRecordingAndTheAlertSaysWhyAndWhereTheFileIs)
@@ -80,7 +73,7 @@ TEST(RecordingInterruptedX11, UnpluggingTheRecordedDisplayStopsTheRecordingAndTh
     ASSERT_TRUE(toggleRecordingKeys());
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin Recording: state recording=1")); }))
         << qPrintable(log);
-    EXPECT_TRUE(lastAfter(log, QStringLiteral("Quorlin Recording: display="))
+    EXPECT_TRUE(lastLogValue(log, QStringLiteral("Quorlin Recording: display="))
                     .contains(QStringLiteral("frame=%1,0").arg(half)))
         << qPrintable(log);
     // A few seconds into the file.
@@ -90,10 +83,10 @@ TEST(RecordingInterruptedX11, UnpluggingTheRecordedDisplayStopsTheRecordingAndTh
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("Quorlin Recording: finished file=")); }, 60000))
         << qPrintable(log);
-    const QString file = lastAfter(log, QStringLiteral("Quorlin Recording: finished file="));
+    const QString file = lastLogValue(log, QStringLiteral("Quorlin Recording: finished file="));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QStringLiteral("Quorlin Recording: error — ")); }))
         << qPrintable(log);
-    EXPECT_EQ(lastAfter(log, QStringLiteral("Quorlin Recording: error — ")),
+    EXPECT_EQ(lastLogValue(log, QStringLiteral("Quorlin Recording: error — ")),
         QStringLiteral("The recorded display was disconnected, so the recording stopped; it is saved in “%1”.")
             .arg(file));
     // The alert that says so is up; OK closes it.
@@ -140,7 +133,7 @@ TEST(RecordingInterruptedX11, ASoundServerStartedAfterQuorlinIsFoundAtTheNextSta
     ASSERT_TRUE(QuorlinTest::waitUntil(
         [&] { return log.contains(QLatin1String("Quorlin Recording: finished file=")); }, 60000))
         << qPrintable(log);
-    const QString file = lastAfter(log, QStringLiteral("Quorlin Recording: finished file="));
+    const QString file = lastLogValue(log, QStringLiteral("Quorlin Recording: finished file="));
     const auto probed = MediaProbe::probe(file);
     ASSERT_TRUE(probed) << qPrintable(file);
     // The microphone's side file was mixed in: the file has its sound track.

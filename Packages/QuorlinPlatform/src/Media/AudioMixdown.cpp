@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -18,156 +20,186 @@ constexpr int mixRate = 48000;
 constexpr int mixChannels = 2;
 constexpr int mixBitRate = 128000;
 
-// The running sum of every source: interleaved stereo floats in a hidden scratch file beside
-// the recording, mapped into memory, so an hour's mix (1.4 GB) is paged by the system instead of
-// held in the heap. The file goes with the buffer.
-class MixBuffer {
-public:
-    MixBuffer(const QString& path, qint64 frames)
-        : file_(path)
-    {
-        const qint64 bytes = frames * mixChannels * qint64(sizeof(float));
-        if (frames <= 0 || !file_.open(QIODevice::ReadWrite | QIODevice::Truncate) || !file_.resize(bytes))
-            return;
-        uchar* mapped = file_.map(0, bytes);
-        if (!mapped)
-            return;
-        // A new file reads as zeros: the silence every source is added to.
-        data_ = reinterpret_cast<float*>(mapped);
-        frames_ = frames;
-    }
-    ~MixBuffer()
-    {
-        if (data_)
-            file_.unmap(reinterpret_cast<uchar*>(data_));
-        file_.close();
-        file_.remove();
-    }
-    MixBuffer(const MixBuffer&) = delete;
-    MixBuffer& operator=(const MixBuffer&) = delete;
+// The recordings and side files the mix reads: movie containers only.
+constexpr const char* mixInputFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 
-    bool isValid() const { return data_ != nullptr; }
-    float* data() const { return data_; }
-    qint64 frames() const { return frames_; }
+// One sound of the mix: an audio stream of a file, read in order with a reader of its own,
+// decoded, made interleaved stereo at 48 kHz and placed by its time stamps from the file's time
+// zero. The mix asks for one stretch of the time line after the other and each source decodes
+// only as far as that stretch needs, so the mix takes a few frames of memory and no disk,
+// however long the recording.
+class MixSource {
+public:
+    bool open(const QString& path, int streamIndex, QString* error)
+    {
+        input_ = Libav::openLocalInput(path, mixInputFormats, error);
+        if (!input_)
+            return false;
+        if (streamIndex < 0)
+            streamIndex = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (streamIndex < 0 || unsigned(streamIndex) >= input_->nb_streams) {
+            *error = QStringLiteral("no audio track");
+            return false;
+        }
+        streamIndex_ = streamIndex;
+        for (unsigned i = 0; i < input_->nb_streams; ++i) {
+            if (int(i) != streamIndex_)
+                input_->streams[i]->discard = AVDISCARD_ALL;
+        }
+        stream_ = input_->streams[streamIndex_];
+        const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
+        if (!codec) {
+            // An audio format without decoder is left out: it adds silence.
+            ended_ = true;
+            return true;
+        }
+        decoder_.reset(avcodec_alloc_context3(codec));
+        avcodec_parameters_to_context(decoder_.get(), stream_->codecpar);
+        decoder_->pkt_timebase = stream_->time_base;
+        if (int result = avcodec_open2(decoder_.get(), codec, nullptr); result < 0) {
+            *error = Libav::describe("audio decoder", result);
+            return false;
+        }
+        startTime_ = input_->start_time == AV_NOPTS_VALUE ? 0 : input_->start_time;
+        packet_.reset(av_packet_alloc());
+        frame_.reset(av_frame_alloc());
+        return true;
+    }
+
+    // Adds the source's samples of [from, from + count) on the mix's time line into `sum`
+    // (interleaved stereo); what lies before `from` was mixed already and is let go.
+    bool addInto(float* sum, qint64 from, qint64 count, QString* error)
+    {
+        const qint64 end = from + count;
+        while (!ended_ && decodedUntil_ < end) {
+            if (!decodeMore(error))
+                return false;
+        }
+        for (const Block& block : pending_) {
+            const qint64 blockEnd = block.position + qint64(block.samples.size() / mixChannels);
+            const qint64 first = std::max(block.position, from);
+            const qint64 last = std::min(blockEnd, end);
+            for (qint64 at = first; at < last; ++at) {
+                const size_t source = size_t(at - block.position) * mixChannels;
+                const size_t target = size_t(at - from) * mixChannels;
+                sum[target] += block.samples[source];
+                sum[target + 1] += block.samples[source + 1];
+            }
+        }
+        while (!pending_.empty()
+            && pending_.front().position + qint64(pending_.front().samples.size() / mixChannels) <= end)
+            pending_.pop_front();
+        return true;
+    }
 
 private:
-    QFile file_;
-    float* data_ = nullptr;
-    qint64 frames_ = 0;
-};
+    struct Block {
+        qint64 position = 0;
+        std::vector<float> samples;
+    };
 
-Libav::Input openInput(const QString& path, QString* error)
-{
-    AVFormatContext* raw = nullptr;
-    const QByteArray bytes = path.toUtf8();
-    if (int result = avformat_open_input(&raw, bytes.constData(), nullptr, nullptr); result < 0) {
-        *error = Libav::describe("open", result);
-        return {};
+    // Reads and decodes the next packet of the stream (or drains the decoder at the file's end).
+    bool decodeMore(QString* error)
+    {
+        const int read = av_read_frame(input_.get(), packet_.get());
+        if (read < 0) {
+            // The end of the file, or where a file cut off by a full disk stops being readable:
+            // what came before it is mixed.
+            avcodec_send_packet(decoder_.get(), nullptr);
+            ended_ = true;
+            return drain(error);
+        }
+        bool sound = true;
+        if (packet_->stream_index == streamIndex_ && avcodec_send_packet(decoder_.get(), packet_.get()) >= 0)
+            sound = drain(error);
+        av_packet_unref(packet_.get());
+        return sound;
     }
-    Libav::Input input(raw);
-    if (int result = avformat_find_stream_info(input.get(), nullptr); result < 0) {
-        *error = Libav::describe("stream info", result);
-        return {};
-    }
-    return input;
-}
 
-// Decodes one audio stream and adds it into `mix` (interleaved stereo at 48 kHz, from the
-// file's time zero), placing each frame by its time stamp; what lies past the mix's end is cut.
-bool addStream(AVFormatContext* input, int streamIndex, MixBuffer& mix, QString* error)
-{
-    AVStream* stream = input->streams[streamIndex];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec)
-        return true; // an audio format without decoder is left out
-    Libav::CodecContext decoder(avcodec_alloc_context3(codec));
-    avcodec_parameters_to_context(decoder.get(), stream->codecpar);
-    decoder->pkt_timebase = stream->time_base;
-    if (int result = avcodec_open2(decoder.get(), codec, nullptr); result < 0) {
-        *error = Libav::describe("audio decoder", result);
-        return false;
-    }
-    const qint64 startTime = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
-    Libav::Swr swr;
-    Libav::Packet packet(av_packet_alloc());
-    Libav::Frame frame(av_frame_alloc());
-    std::vector<float> converted;
-    const qint64 total = mix.frames();
-    float* const sum = mix.data();
-    qint64 cursor = -1; // the next sample position when a frame has no time stamp
-
-    auto drain = [&]() -> bool {
+    bool drain(QString* error)
+    {
         for (;;) {
-            const int received = avcodec_receive_frame(decoder.get(), frame.get());
+            const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return true;
             if (received < 0) {
                 *error = Libav::describe("audio decode", received);
                 return false;
             }
-            if (!swr) {
-                SwrContext* raw = nullptr;
-                AVChannelLayout stereo;
-                av_channel_layout_default(&stereo, mixChannels);
-                if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, mixRate, &frame->ch_layout,
-                        AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr)
-                        < 0
-                    || swr_init(raw) < 0) {
-                    swr_free(&raw);
-                    *error = QStringLiteral("audio resampler");
-                    return false;
-                }
-                swr.reset(raw);
-            }
-            qint64 position = cursor;
-            if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-                const qint64 micros
-                    = av_rescale_q(frame->best_effort_timestamp, stream->time_base, AVRational { 1, 1000000 });
-                position = av_rescale(micros - startTime, mixRate, 1000000);
-            }
-            if (position < 0 && cursor < 0)
-                position = 0;
-            const int capacity = swr_get_out_samples(swr.get(), frame->nb_samples);
-            converted.resize(size_t(std::max(capacity, 0)) * mixChannels);
-            uint8_t* out[] = { reinterpret_cast<uint8_t*>(converted.data()) };
-            const int produced = swr_convert(
-                swr.get(), out, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-            for (int i = 0; i < produced; ++i) {
-                const qint64 at = position + i;
-                if (at < 0 || at >= total)
-                    continue;
-                sum[size_t(at) * 2] += converted[size_t(i) * 2];
-                sum[size_t(at) * 2 + 1] += converted[size_t(i) * 2 + 1];
-            }
-            cursor = position + std::max(produced, 0);
-            av_frame_unref(frame.get());
+            const bool converted = convertFrame(error);
+            av_frame_unref(frame_.get());
+            if (!converted)
+                return false;
         }
-    };
+    }
 
-    while (av_read_frame(input, packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex) {
-            if (avcodec_send_packet(decoder.get(), packet.get()) >= 0 && !drain()) {
-                av_packet_unref(packet.get());
+    bool convertFrame(QString* error)
+    {
+        if (!swr_) {
+            SwrContext* raw = nullptr;
+            AVChannelLayout stereo;
+            av_channel_layout_default(&stereo, mixChannels);
+            if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, mixRate, &frame_->ch_layout,
+                    AVSampleFormat(frame_->format), frame_->sample_rate, 0, nullptr)
+                    < 0
+                || swr_init(raw) < 0) {
+                swr_free(&raw);
+                *error = QStringLiteral("audio resampler");
                 return false;
             }
+            swr_.reset(raw);
         }
-        av_packet_unref(packet.get());
+        qint64 position = cursor_;
+        if (frame_->best_effort_timestamp != AV_NOPTS_VALUE) {
+            const qint64 micros
+                = av_rescale_q(frame_->best_effort_timestamp, stream_->time_base, AVRational { 1, 1000000 });
+            position = av_rescale(micros - startTime_, mixRate, 1000000);
+        }
+        if (position < 0 && cursor_ < 0)
+            position = 0;
+        const int capacity = swr_get_out_samples(swr_.get(), frame_->nb_samples);
+        Block block;
+        block.position = position;
+        block.samples.resize(size_t(std::max(capacity, 0)) * mixChannels);
+        uint8_t* out[] = { reinterpret_cast<uint8_t*>(block.samples.data()) };
+        const int produced = swr_convert(
+            swr_.get(), out, capacity, const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
+        if (produced <= 0)
+            return true;
+        block.samples.resize(size_t(produced) * mixChannels);
+        cursor_ = position + produced;
+        decodedUntil_ = std::max(decodedUntil_, cursor_);
+        pending_.push_back(std::move(block));
+        return true;
     }
-    avcodec_send_packet(decoder.get(), nullptr);
-    return drain();
-}
 
-bool rewind(AVFormatContext* input)
+    Libav::Input input_;
+    int streamIndex_ = -1;
+    AVStream* stream_ = nullptr;
+    Libav::CodecContext decoder_;
+    Libav::Swr swr_;
+    Libav::Packet packet_;
+    Libav::Frame frame_;
+    qint64 startTime_ = 0;
+    qint64 cursor_ = -1; // the next sample position when a frame has no time stamp
+    qint64 decodedUntil_ = 0; // the furthest sample position decoded so far
+    bool ended_ = false;
+    std::deque<Block> pending_;
+};
+
+// What the mixed file takes on the disk at most, beside the recording while it is written: the
+// recording's pictures again (its size bounds them and its own sound), the new sound track, and
+// the index of an unfragmented file (a few bytes a packet).
+qint64 roomNeededForMix(qint64 recordingBytes, double seconds)
 {
-    return avformat_seek_file(
-               input, -1, INT64_MIN, input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time, INT64_MAX, 0)
-        >= 0
-        || av_seek_frame(input, -1, 0, AVSEEK_FLAG_BACKWARD) >= 0;
+    const qint64 soundBytes = qint64(std::ceil(seconds * mixBitRate / 8.0 * 1.1));
+    return recordingBytes + soundBytes + recordingBytes / 32 + 256 * 1024;
 }
 
-// Writes the copied video streams and the encoded mix into `outputPath`.
-bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, const MixBuffer& mix,
-    const QString& outputPath, QString* error)
+// Writes the copied video streams and the sum of `sources` (`total` samples, clipped) into
+// `outputPath`. `failure`: what a failed write of the file means to the user.
+bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, std::vector<MixSource>& sources,
+    qint64 total, const QString& outputPath, QString* error, MediaWriteFailure* failure)
 {
     const QByteArray path = outputPath.toUtf8();
     AVFormatContext* raw = nullptr;
@@ -194,33 +226,40 @@ bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, co
     AacTrackEncoder audio;
     if (!audio.open(output.get(), mixRate, mixChannels, mixBitRate, error))
         return false;
-    if (int result = avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE); result < 0) {
-        *error = Libav::describe("open file", result);
+    // A write that fails says why (the disk is full) through the file's error.
+    const auto failed = [&](const QString& reason, int code) {
+        *error = reason;
+        const MediaWriteFailure file = Libav::fileFailureOf(output.get());
+        *failure = file != MediaWriteFailure::none ? file : Libav::writeFailureOf(code);
         return false;
-    }
+    };
+    if (int result = avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE); result < 0)
+        return failed(Libav::describe("open file", result), result);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
     int result = avformat_write_header(output.get(), &options);
     av_dict_free(&options);
-    if (result < 0) {
-        *error = Libav::describe("MP4 header", result);
-        return false;
-    }
+    if (result < 0)
+        return failed(Libav::describe("MP4 header", result), result);
 
-    const qint64 total = mix.frames();
     qint64 audioDone = 0;
     constexpr qint64 chunk = 4800;
-    // Encodes the mix up to `untilSeconds` (so audio and video stay interleaved on disk).
+    std::vector<float> samples(size_t(chunk) * mixChannels);
+    // Mixes and encodes the sound up to `untilSeconds` (so audio and video stay interleaved on
+    // disk), a chunk at a time.
     auto feedAudio = [&](double untilSeconds) -> bool {
         const qint64 until = std::min(total, qint64(std::ceil(untilSeconds * mixRate)));
         while (audioDone < until) {
             const qint64 count = std::min(chunk, until - audioDone);
-            // Clipped here, a chunk at a time, so the whole mix is never walked twice.
-            float* samples = mix.data() + audioDone * mixChannels;
+            std::fill(samples.begin(), samples.end(), 0.0f);
+            for (MixSource& source : sources) {
+                if (!source.addInto(samples.data(), audioDone, count, error))
+                    return false;
+            }
             for (qint64 i = 0; i < count * mixChannels; ++i)
-                samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
-            if (!audio.append(samples, count, double(audioDone) / mixRate, error))
-                return false;
+                samples[size_t(i)] = std::clamp(samples[size_t(i)], -1.0f, 1.0f);
+            if (!audio.append(samples.data(), count, double(audioDone) / mixRate, error))
+                return failed(*error, 0);
             audioDone += count;
         }
         return true;
@@ -246,17 +285,18 @@ bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, co
         av_packet_rescale_ts(packet.get(), source->time_base, output->streams[target]->time_base);
         packet->stream_index = target;
         packet->pos = -1;
-        if (int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0) {
-            *error = Libav::describe("write video", written);
-            return false;
-        }
+        if (int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0)
+            return failed(Libav::describe("write video", written), written);
     }
-    if (!feedAudio(double(total) / mixRate) || !audio.finish(error))
+    if (!feedAudio(double(total) / mixRate))
         return false;
-    if (int trailer = av_write_trailer(output.get()); trailer < 0) {
-        *error = Libav::describe("MP4 trailer", trailer);
-        return false;
-    }
+    if (!audio.finish(error))
+        return failed(*error, 0);
+    if (int trailer = av_write_trailer(output.get()); trailer < 0)
+        return failed(Libav::describe("MP4 trailer", trailer), trailer);
+    // The index goes in when the file is closed: a disk that fills then fails the file too.
+    if (int closed = avio_closep(&output->pb); closed < 0)
+        return failed(Libav::describe("MP4 close", closed), closed);
     return true;
 }
 
@@ -266,14 +306,17 @@ AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
     const QString& videoPath, const std::optional<QString>& externalAudioPath)
 {
     Result outcome;
+    const auto failed = [&](const QString& error, MediaWriteFailure failure = MediaWriteFailure::other) {
+        outcome.outcome = Outcome::failed;
+        outcome.error = error.isEmpty() ? QStringLiteral("audio mix failed") : error;
+        outcome.failure = failure;
+        return outcome;
+    };
     QString error;
     av_log_set_level(AV_LOG_ERROR);
-    Libav::Input video = openInput(videoPath, &error);
-    if (!video) {
-        outcome.outcome = Outcome::failed;
-        outcome.error = error;
-        return outcome;
-    }
+    Libav::Input video = Libav::openLocalInput(videoPath, mixInputFormats, &error);
+    if (!video)
+        return failed(error);
     std::vector<int> videoStreams;
     std::vector<int> audioStreams;
     for (unsigned i = 0; i < video->nb_streams; ++i) {
@@ -287,68 +330,64 @@ AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
         return outcome;
     const double duration = double(video->duration) / AV_TIME_BASE;
 
-    Libav::Input external;
-    int externalStream = -1;
-    if (externalAudioPath) {
-        QString ignored;
-        external = openInput(*externalAudioPath, &ignored);
-        if (external)
-            externalStream = av_find_best_stream(external.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    // Every sound with a reader of its own: the recording's tracks, then the external file's
+    // first (an external file that cannot be read adds nothing).
+    std::vector<MixSource> sources(audioStreams.size());
+    for (size_t i = 0; i < audioStreams.size(); ++i) {
+        if (!sources[i].open(videoPath, audioStreams[i], &error))
+            return failed(error);
     }
-    const size_t sources = audioStreams.size() + (externalStream >= 0 ? 1 : 0);
-    if (externalAudioPath ? sources < 1 : sources < 2)
+    if (externalAudioPath) {
+        MixSource external;
+        QString ignored;
+        if (external.open(*externalAudioPath, -1, &ignored))
+            sources.push_back(std::move(external));
+    }
+    if (externalAudioPath ? sources.empty() : sources.size() < 2)
         return outcome;
 
+    // The mixed file is written whole beside the recording before it takes its place: without
+    // the room for it, nothing is begun.
     const QFileInfo info(videoPath);
+    outcome.bytesNeeded = roomNeededForMix(info.size(), duration);
+    const QStorageInfo disk(info.absolutePath());
+    outcome.bytesAvailable = disk.isValid() ? disk.bytesAvailable() : -1;
+    if (outcome.bytesAvailable >= 0 && outcome.bytesAvailable < outcome.bytesNeeded) {
+        outcome.outcome = Outcome::noRoom;
+        outcome.failure = MediaWriteFailure::diskFull;
+        outcome.error = QStringLiteral("no room for the mix: %1 bytes needed, %2 free")
+                            .arg(outcome.bytesNeeded)
+                            .arg(outcome.bytesAvailable);
+        return outcome;
+    }
+
     const QString stem = info.completeBaseName();
     const QDir folder = info.absoluteDir();
-    const auto hiddenName = [&](const char* kind, const char* extension) {
-        return folder.filePath(
-            QStringLiteral(".%1-%2-%3.%4")
-                .arg(stem, QLatin1String(kind), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                    QLatin1String(extension)));
+    const auto hiddenName = [&](const char* kind) {
+        return folder.filePath(QStringLiteral(".%1-%2-%3.mp4")
+                                   .arg(stem, QLatin1String(kind),
+                                       QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
     };
-    MixBuffer mix(hiddenName("mixing", "f32"), qint64(std::ceil(duration * mixRate)));
-    if (!mix.isValid()) {
-        outcome.outcome = Outcome::failed;
-        outcome.error = QStringLiteral("no room for the audio mix beside the recording");
-        return outcome;
-    }
-    for (int index : audioStreams) {
-        if (!rewind(video.get()) || !addStream(video.get(), index, mix, &error)) {
-            outcome.outcome = Outcome::failed;
-            outcome.error = error.isEmpty() ? QStringLiteral("audio mix failed") : error;
-            return outcome;
-        }
-    }
-    if (externalStream >= 0 && !addStream(external.get(), externalStream, mix, &error)) {
-        outcome.outcome = Outcome::failed;
-        outcome.error = error;
-        return outcome;
-    }
-    const QString mixedPath = hiddenName("mixed", "mp4");
-    const QString backupPath = hiddenName("unmixed", "mp4");
+    const QString mixedPath = hiddenName("mixed");
+    const QString backupPath = hiddenName("unmixed");
     QFile::remove(mixedPath);
 
-    if (!rewind(video.get()) || !writeMixed(video.get(), videoStreams, mix, mixedPath, &error)) {
+    MediaWriteFailure failure = MediaWriteFailure::other;
+    if (!writeMixed(video.get(), videoStreams, sources, qint64(std::ceil(duration * mixRate)), mixedPath, &error,
+            &failure)) {
         QFile::remove(mixedPath);
-        outcome.outcome = Outcome::failed;
-        outcome.error = error.isEmpty() ? QStringLiteral("audio mix failed") : error;
-        return outcome;
+        return failed(error, failure);
     }
     video.reset();
-    external.reset();
+    sources.clear();
 
     if (!QFile::rename(videoPath, backupPath)) {
         QFile::remove(mixedPath);
-        outcome.outcome = Outcome::failed;
-        outcome.error = QStringLiteral("cannot move the recording aside");
-        return outcome;
+        return failed(QStringLiteral("cannot move the recording aside"));
     }
     if (!QFile::rename(mixedPath, videoPath)) {
         QFile::remove(mixedPath);
-        outcome.outcome = Outcome::failed;
-        outcome.error = QStringLiteral("cannot move the mix into place");
+        failed(QStringLiteral("cannot move the mix into place"));
         if (!QFile::rename(backupPath, videoPath)) {
             // Both moves failed: the recording stays aside, under a name the user can see.
             const QString visible = folder.filePath(stem + QStringLiteral(" (unmixed).mp4"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinPlatform/Media/MediaWriteFailure.h>
+
 #include <QString>
 
 #include <optional>
@@ -11,9 +13,12 @@
 // (index first). The external audio keeps its own time stamps (it starts with the video) and is
 // cut at the video's end.
 //
-// The new file is written beside the recording under a hidden "-mixed-" name, the recording
-// moves aside under a hidden "-unmixed-" name, the new file takes the recording's name and the
-// backup goes. Blocking; any thread.
+// The sounds are decoded and mixed a stretch at a time as the new file is written, in memory of a
+// few frames and no scratch file. The new file is written beside the recording under a hidden
+// "-mixed-" name, the recording moves aside under a hidden "-unmixed-" name, the new file takes
+// the recording's name and the backup goes. The room the new file takes is looked for first:
+// without it nothing is begun; a disk that fills all the same fails the mix, never the process.
+// Blocking; any thread.
 class AudioMixdown {
 public:
     AudioMixdown() = delete;
@@ -22,6 +27,7 @@ public:
         unchanged, // nothing to mix (no video, no duration, too few audio sources): untouched
         replaced, // the recording now holds the mix
         failed, // the recording is as it was (see `error`; `keptBackup` when it had to stay aside)
+        noRoom, // the disk has not the room the mixed file takes: nothing was begun
     };
 
     struct Result {
@@ -29,6 +35,12 @@ public:
         QString error;
         // Set when the recording could not be put back under its own name: where it is now.
         std::optional<QString> keptBackup;
+        // Why a failed or unbegun mix did not go on, to the user: `diskFull` for a full disk.
+        MediaWriteFailure failure = MediaWriteFailure::none;
+        // The room the mixed file was reckoned to take and the room the disk had (-1: unknown),
+        // once the mix came that far.
+        qint64 bytesNeeded = 0;
+        qint64 bytesAvailable = -1;
     };
 
     static Result mixAudioTracksInPlace(const QString& videoPath, const std::optional<QString>& externalAudioPath);

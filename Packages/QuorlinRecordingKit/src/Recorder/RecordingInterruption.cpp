@@ -33,9 +33,59 @@ QString RecordingInterruption::rawValue(Cause cause)
     return {};
 }
 
-QString RecordingInterruption::message(Cause cause, const std::optional<QString>& keptFile)
+QString RecordingInterruption::voiceKeptApartMessage(const QString& voiceFile, bool noRoom)
+{
+    if (noRoom)
+        return L::t(QStringLiteral("디스크에 공간이 없어 음성을 녹화에 합치지 못했으며, 음성은 녹화 옆 “%1”에 "
+                                   "저장되었습니다."),
+            QStringLiteral("There was no room on the disk to mix the voice into the recording, so the voice is "
+                           "saved beside it in “%1”."),
+            QStringLiteral("គ្មានទំហំគ្រប់គ្រាន់លើថាស ដើម្បីបញ្ចូលសំឡេងទៅក្នុងការថតទេ ដូច្នេះសំឡេងត្រូវបាន"
+                           "រក្សាទុកនៅក្បែរវា ក្នុង “%1”។"))
+            .arg(voiceFile);
+    return L::t(QStringLiteral("음성을 녹화에 합치지 못해, 음성은 녹화 옆 “%1”에 저장되었습니다."),
+        QStringLiteral("The voice could not be mixed into the recording, so it is saved beside it in “%1”."),
+        QStringLiteral("មិនអាចបញ្ចូលសំឡេងទៅក្នុងការថតបានទេ ដូច្នេះសំឡេងត្រូវបានរក្សាទុកនៅក្បែរវា "
+                       "ក្នុង “%1”។"))
+        .arg(voiceFile);
+}
+
+QString RecordingInterruption::message(
+    Cause cause, const std::optional<QString>& keptFile, const std::optional<QString>& voiceFile)
 {
     const QString file = keptFile.value_or(QString());
+    if (keptFile && voiceFile) {
+        const QString voice = *voiceFile;
+        switch (cause) {
+        case Cause::diskFull:
+            return L::t(QStringLiteral("디스크가 가득 차서 녹화를 멈췄으며, 그때까지 녹화된 부분은 “%1”에, 그 "
+                                       "음성은 따로 “%2”에 저장되었습니다."),
+                QStringLiteral("The disk is full, so the recording stopped; what was recorded until then is "
+                               "saved in “%1”, and its voice apart in “%2”."),
+                QStringLiteral("ថាសពេញ ដូច្នេះការថតបានឈប់ ហើយអ្វីដែលបានថតរហូតដល់ពេលនោះ "
+                               "ត្រូវបានរក្សាទុកក្នុង “%1” និងសំឡេងរបស់វាដោយឡែកក្នុង “%2”។"))
+                .arg(file, voice);
+        case Cause::fileWriteFailed:
+            return L::t(QStringLiteral("녹화 파일을 더 이상 쓸 수 없어 녹화를 멈췄으며, 그때까지 녹화된 부분은 "
+                                       "“%1”에, 그 음성은 따로 “%2”에 저장되었습니다."),
+                QStringLiteral("The recording file could not be written any more, so the recording stopped; "
+                               "what was recorded until then is saved in “%1”, and its voice apart in “%2”."),
+                QStringLiteral("មិនអាចសរសេរឯកសារថតបានទៀតទេ ដូច្នេះការថតបានឈប់ ហើយអ្វីដែលបានថតរហូតដល់"
+                               "ពេលនោះ ត្រូវបានរក្សាទុកក្នុង “%1” និងសំឡេងរបស់វាដោយឡែកក្នុង “%2”។"))
+                .arg(file, voice);
+        case Cause::displayGone:
+            return L::t(QStringLiteral("녹화하던 디스플레이의 연결이 끊어져 녹화를 멈췄으며, 녹화는 “%1”에, 그 "
+                                       "음성은 따로 “%2”에 저장되었습니다."),
+                QStringLiteral("The recorded display was disconnected, so the recording stopped; it is saved in "
+                               "“%1”, and its voice apart in “%2”."),
+                QStringLiteral("អេក្រង់ដែលកំពុងថតត្រូវបានផ្ដាច់ ដូច្នេះការថតបានឈប់ ហើយវាត្រូវបានរក្សាទុកក្នុង "
+                               "“%1” និងសំឡេងរបស់វាដោយឡែកក្នុង “%2”។"))
+                .arg(file, voice);
+        case Cause::soundServerGone:
+        case Cause::soundServerBack:
+            break;
+        }
+    }
     switch (cause) {
     case Cause::diskFull:
         if (keptFile)

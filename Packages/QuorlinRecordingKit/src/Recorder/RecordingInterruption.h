@@ -27,6 +27,11 @@ public:
     // For the log ("diskFull").
     static QString rawValue(Cause cause);
     // `keptFile`: where what was recorded until then is, for a cause that stops a recording;
-    // none when nothing could be kept.
-    static QString message(Cause cause, const std::optional<QString>& keptFile = std::nullopt);
+    // none when nothing could be kept. `voiceFile`: where its voice is, when it could not be
+    // mixed into the kept file.
+    static QString message(Cause cause, const std::optional<QString>& keptFile = std::nullopt,
+        const std::optional<QString>& voiceFile = std::nullopt);
+    // A recording finished, but its voice could not be mixed into it (`noRoom`: the disk had not
+    // the room) and is kept beside it in `voiceFile`.
+    static QString voiceKeptApartMessage(const QString& voiceFile, bool noRoom);
 };

@@ -5,10 +5,13 @@
 #include "Recorder/ScreenRecordingSession.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/CaptureFileNaming.h>
 #include <QuorlinPlatform/Media/AudioMixdown.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -31,6 +34,21 @@ void noteWriters(ScreenRecordingSession& session, ScreenRecordingFinisher::Close
         quorlinLog(QStringLiteral("Quorlin Recording: %1 of %2 frames repeat the one before for late ticks")
                        .arg(session.lateTicksRepeated)
                        .arg(session.writer ? session.writer->videoFramesWritten() : 0));
+}
+
+// The mix-down of earlier versions summed the sound in a hidden scratch file beside the video
+// (".<video name>-mixing-<identifier>.f32"), left behind, as large as the sound, when the process
+// ended during the mix. Nothing makes them now: the ones in the folder go.
+void removeOldMixScratch(const QString& folder)
+{
+    static const QRegularExpression name(QStringLiteral(
+        "^\\..+-mixing-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.f32$"));
+    const QFileInfoList found = QDir(folder).entryInfoList(
+        { QStringLiteral(".*-mixing-*.f32") }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : found) {
+        if (name.match(file.fileName()).hasMatch() && QFile::remove(file.absoluteFilePath()))
+            quorlinLog(QStringLiteral("Quorlin Recording: removed an old mix scratch file %1").arg(file.fileName()));
+    }
 }
 
 // Finishes a writer that is writing; one that cannot (the disk filled as the last fragment went
@@ -74,8 +92,10 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeAfterFailure(Scree
     return closed;
 }
 
-std::optional<QString> ScreenRecordingFinisher::finishFile(const ScreenRecordingSession& session, const Closed& closed)
+ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
+    const ScreenRecordingSession& session, const Closed& closed)
 {
+    Finished result;
     if (!closed.finished && !closed.playablePart) {
         // No picture that plays reached the file (no frame came, or the disk filled before the
         // first second was out): only the file holding the name is there, empty or with the header
@@ -83,8 +103,9 @@ std::optional<QString> ScreenRecordingFinisher::finishFile(const ScreenRecording
         QFile::remove(session.outputPath);
         if (session.microphonePath && (!closed.microphoneWritten || closed.afterFailure))
             QFile::remove(*session.microphonePath);
-        return std::nullopt;
+        return result;
     }
+    result.file = session.outputPath;
     if (!closed.clicks.isEmpty()) {
         ClicksSidecar sidecar;
         sidecar.version = 1;
@@ -97,16 +118,45 @@ std::optional<QString> ScreenRecordingFinisher::finishFile(const ScreenRecording
         if (!sidecar.save(ClicksSidecar::sidecarPath(session.outputPath), &reason))
             quorlinLog(QStringLiteral("Quorlin Recording: sidecar save failed — %1").arg(reason));
     }
+    removeOldMixScratch(QFileInfo(session.outputPath).absolutePath());
     if (closed.microphoneWritten && session.microphonePath && QFileInfo::exists(*session.microphonePath)) {
         const AudioMixdown::Result mix
             = AudioMixdown::mixAudioTracksInPlace(session.outputPath, session.microphonePath);
         if (mix.outcome == AudioMixdown::Outcome::replaced) {
             QFile::remove(*session.microphonePath);
-        } else if (mix.outcome == AudioMixdown::Outcome::failed) {
-            quorlinLog(QStringLiteral("Quorlin Recording: microphone mux failed — %1").arg(mix.error));
-            if (mix.keptBackup)
-                quorlinLog(QStringLiteral("Quorlin Recording: the recording was kept at %1").arg(*mix.keptBackup));
+            return result;
+        }
+        quorlinLog(QStringLiteral("Quorlin Recording: microphone mux failed — %1")
+                       .arg(mix.error.isEmpty() ? QStringLiteral("the side file holds no sound it can read") : mix.error));
+        if (mix.keptBackup)
+            quorlinLog(QStringLiteral("Quorlin Recording: the recording was kept at %1").arg(*mix.keptBackup));
+        // The voice is the user's: it stays, under a name they see, beside the video.
+        result.voiceFile = keepVoiceBeside(session.outputPath, *session.microphonePath);
+        result.voiceFailure = mix.failure;
+        quorlinLog(QStringLiteral("Quorlin Recording: voice kept apart file=%1").arg(*result.voiceFile));
+    }
+    return result;
+}
+
+QString ScreenRecordingFinisher::voiceFileName(const QString& videoPath)
+{
+    return QFileInfo(videoPath).completeBaseName() + QStringLiteral(" (voice).m4a");
+}
+
+QString ScreenRecordingFinisher::keepVoiceBeside(const QString& videoPath, const QString& microphonePath)
+{
+    const QDir folder = QFileInfo(videoPath).absoluteDir();
+    const QString name = voiceFileName(videoPath);
+    for (int n = 1; n <= CaptureFileNaming::maximumAttempts; ++n) {
+        const QString target = folder.filePath(CaptureFileNaming::numberedName(name, n));
+        // A rename never replaces a file, and needs no room on the disk.
+        if (QFile::rename(microphonePath, target))
+            return target;
+        const QFileInfo taken(target);
+        if (!taken.exists() && !taken.isSymLink()) {
+            quorlinLog(QStringLiteral("Quorlin Recording: the voice could not be moved to %1").arg(target));
+            break;
         }
     }
-    return session.outputPath;
+    return microphonePath;
 }

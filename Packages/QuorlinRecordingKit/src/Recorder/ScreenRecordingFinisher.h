@@ -13,7 +13,9 @@ struct ScreenRecordingSession;
 // The end of a recording's files: the video and microphone writers close, then (off the GUI
 // thread) a finished MP4 gets its click sidecar and the microphone mixed in, and the side file
 // goes; what never got a frame leaves no empty file behind. A recording that failed midway (a full
-// disk) keeps the part written that plays, microphone mixed in.
+// disk) keeps the part written that plays, microphone mixed in. A voice that cannot be mixed in
+// (no room on the disk for the mixed file) is kept as a file the user sees beside the video,
+// named after it.
 class ScreenRecordingFinisher {
 public:
     // What the writers left when they closed.
@@ -45,8 +47,24 @@ public:
     // where it is (its whole fragments stay), and the microphone's side file is closed.
     static Closed closeAfterFailure(ScreenRecordingSession& session);
 
+    // What finishing left for the user.
+    struct Finished {
+        // The video kept (finished, or the part before a failure); none when nothing plays.
+        std::optional<QString> file;
+        // The voice that could not be mixed into the video, kept as a file of its own beside it.
+        std::optional<QString> voiceFile;
+        // Why it could not: `diskFull` when the disk had no room for the mix.
+        MediaWriteFailure voiceFailure = MediaWriteFailure::none;
+    };
+
     // After closeWriters or closeAfterFailure, off the GUI thread: a file that plays (finished, or
-    // the part before a failure) gets its sidecar and microphone and its path is answered; one
-    // that holds no picture that plays goes, with an unwritten side file.
-    static std::optional<QString> finishFile(const ScreenRecordingSession& session, const Closed& closed);
+    // the part before a failure) gets its sidecar and microphone; one that holds no picture that
+    // plays goes, with an unwritten side file.
+    static Finished finishFile(const ScreenRecordingSession& session, const Closed& closed);
+
+    // "<video name> (voice).m4a": where a voice that could not be mixed in is kept.
+    static QString voiceFileName(const QString& videoPath);
+    // Moves the hidden side file to the first free voice name beside the video (never over a
+    // file); where the voice is now (still the side file when it could not be moved).
+    static QString keepVoiceBeside(const QString& videoPath, const QString& microphonePath);
 };

@@ -554,18 +554,22 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
         interruption = RecordingInterruption::causeOf(closed.failure);
     if (!closed.finished && closed.writerError)
         quorlinLog(QStringLiteral("Quorlin Recording: the file could not be finished — %1").arg(*closed.writerError));
-    const std::optional<QString> finishedPath
-        = session ? ScreenRecordingFinisher::finishFile(*session, closed) : std::nullopt;
+    const ScreenRecordingFinisher::Finished finished
+        = session ? ScreenRecordingFinisher::finishFile(*session, closed) : ScreenRecordingFinisher::Finished {};
+    const std::optional<QString> finishedPath = finished.file;
     if (finishedPath)
         quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
                        .arg(interruption ? RecordingInterruption::rawValue(*interruption) : reason, *finishedPath));
     std::optional<QString> error;
     if (interruption)
-        error = RecordingInterruption::message(*interruption, finishedPath);
+        error = RecordingInterruption::message(*interruption, finishedPath, finished.voiceFile);
     else if (closed.nothingRecorded)
         error = nothingRecordedText();
     else if (!finishedPath)
         error = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
+    else if (finished.voiceFile)
+        error = RecordingInterruption::voiceKeptApartMessage(
+            *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull);
     outputQueue_->sync([this] { state_->clear(); });
     post([this, finishedPath, error, streamMessage] {
         state_->stopping = false;
@@ -633,18 +637,23 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(
         sources_->close();
         std::thread([this, session, closed, stage, detail, diagnostics, interruption] {
             // What was written plays (whole fragments): it stays, and the message names it.
-            const std::optional<QString> kept = ScreenRecordingFinisher::finishFile(*session, closed);
+            const ScreenRecordingFinisher::Finished finished = ScreenRecordingFinisher::finishFile(*session, closed);
+            const std::optional<QString>& kept = finished.file;
             quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
                            .arg(interruption ? RecordingInterruption::rawValue(*interruption) : QStringLiteral("failed"),
                                kept.value_or(QStringLiteral("none"))));
             QString text;
             if (interruption) {
-                text = RecordingInterruption::message(*interruption, kept);
+                text = RecordingInterruption::message(*interruption, kept, finished.voiceFile);
             } else {
                 text = pipelineErrorText(stage, detail, diagnostics);
                 if (kept)
                     text += QLatin1Char('\n')
                         + L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: ")) + *kept;
+                if (finished.voiceFile)
+                    text += QLatin1Char('\n')
+                        + RecordingInterruption::voiceKeptApartMessage(
+                            *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull);
             }
             post([this, text] {
                 state_->stopping = false;

@@ -2,12 +2,16 @@
 
 #include <QuorlinPlatform/Media/AudioMixdown.h>
 
+#include <FileSizeLimit.h>
+#include <ScratchFilesystem.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -107,4 +111,73 @@ TEST(AudioMixdown, BothSoundsAreSummedAndTheRotationStays)
     const QString sideData = QJsonDocument(stream.value(QStringLiteral("side_data_list")).toArray()).toJson();
     EXPECT_TRUE(sideData.contains(QStringLiteral("-90")) || sideData.contains(QStringLiteral("90")))
         << sideData.toStdString();
+}
+
+TEST(AudioMixdown, ADiskWithoutRoomForTheMixLeavesTheRecordingAndItsVoiceAsTheyWere)
+{
+    QTemporaryDir made;
+    const QString madeVideo = makeVideo(made, QStringLiteral("talk.mp4"), true);
+    const QString madeMic = makeTone(made, 1000, 2.0);
+    ASSERT_FALSE(madeVideo.isEmpty());
+    ASSERT_FALSE(madeMic.isEmpty());
+    const qint64 videoBytes = QFileInfo(madeVideo).size();
+
+    struct Case {
+        const char* name;
+        // Room left on the disk once the recording and its voice are there (none: plenty).
+        std::optional<qint64> room;
+        // No file of the process may grow past this (a disk that fails as the mix is written).
+        std::optional<qint64> fileLimit;
+        AudioMixdown::Outcome outcome;
+        MediaWriteFailure failure;
+    };
+    const Case cases[] = {
+        { "room for the mix", std::nullopt, std::nullopt, AudioMixdown::Outcome::replaced, MediaWriteFailure::none },
+        // Told before anything is begun.
+        { "room for a few kilobytes", 64 * 1024, std::nullopt, AudioMixdown::Outcome::noRoom,
+            MediaWriteFailure::diskFull },
+        { "the file cannot grow past half the recording", std::nullopt, videoBytes / 2,
+            AudioMixdown::Outcome::failed, MediaWriteFailure::fileWriteFailed },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem disk(4 * 1024 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        const QString folder = disk.path() + QStringLiteral("/captures");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString video = folder + QStringLiteral("/talk.mp4");
+        const QString mic = folder + QStringLiteral("/.talk-mic-1.m4a");
+        ASSERT_TRUE(QFile::copy(madeVideo, video));
+        ASSERT_TRUE(QFile::copy(madeMic, mic));
+        if (c.room) {
+            ASSERT_TRUE(disk.fillUntilFree(*c.room));
+        }
+        const QByteArray before = digest(video);
+
+        AudioMixdown::Result result;
+        {
+            std::optional<QuorlinTest::FileSizeLimit> limit;
+            if (c.fileLimit) {
+                limit.emplace(*c.fileLimit);
+                ASSERT_TRUE(limit->applied());
+            }
+            result = AudioMixdown::mixAudioTracksInPlace(video, mic);
+        }
+        EXPECT_EQ(result.outcome, c.outcome) << result.error.toStdString();
+        EXPECT_EQ(result.failure, c.failure) << result.error.toStdString();
+        if (c.outcome == AudioMixdown::Outcome::noRoom) {
+            EXPECT_GT(result.bytesNeeded, result.bytesAvailable);
+        }
+        // Only the recording and its voice are left, nothing of the mix.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+            (QStringList { QStringLiteral(".talk-mic-1.m4a"), QStringLiteral("talk.mp4") }));
+        if (c.outcome != AudioMixdown::Outcome::replaced) {
+            EXPECT_EQ(digest(video), before) << "the recording was changed";
+            continue;
+        }
+        EXPECT_GT(MediaProbe::bandLevel(video, 1000), 0.03);
+        EXPECT_GT(MediaProbe::bandLevel(video, 440), 0.03);
+        EXPECT_TRUE(MediaProbe::decodesCleanly(video));
+    }
 }

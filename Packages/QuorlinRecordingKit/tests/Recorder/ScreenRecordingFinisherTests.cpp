@@ -8,6 +8,8 @@
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingFinisher.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingSession.h>
 
+#include <FileSizeLimit.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,7 +118,7 @@ TEST(ScreenRecordingFinisher, AStoppedRecordingLeavesItsFileAndWhatBelongsBeside
         EXPECT_TRUE(closed.hadWriter);
         EXPECT_EQ(closed.finished, c.finished);
         EXPECT_EQ(closed.diagnostics, QStringLiteral("codec=h264 output=320x240"));
-        const std::optional<QString> finished = ScreenRecordingFinisher::finishFile(stopped.session, closed);
+        const std::optional<QString> finished = ScreenRecordingFinisher::finishFile(stopped.session, closed).file;
         EXPECT_EQ(finished.has_value(), c.finished);
         EXPECT_EQ(stopped.files(), c.listed());
         if (!finished)
@@ -162,7 +164,7 @@ TEST(ScreenRecordingFinisher, AFailedRecordingKeepsThePartWrittenWithItsMicropho
         if (c.writerFailed)
             stopped.session.writer->cancelWriting();
         const ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeAfterFailure(stopped.session);
-        const std::optional<QString> kept = ScreenRecordingFinisher::finishFile(stopped.session, closed);
+        const std::optional<QString> kept = ScreenRecordingFinisher::finishFile(stopped.session, closed).file;
         EXPECT_EQ(stopped.files(), c.files.join(QStringLiteral(" | ")).toStdString());
         EXPECT_EQ(kept.has_value(), !c.files.isEmpty());
         if (!kept)
@@ -173,4 +175,83 @@ TEST(ScreenRecordingFinisher, AFailedRecordingKeepsThePartWrittenWithItsMicropho
         EXPECT_GE(MediaProbe::videoPacketTimes(*probed).size(), c.writerFailed ? 30 : c.frames);
         EXPECT_TRUE(MediaProbe::decodesCleanly(*kept));
     }
+}
+
+TEST(ScreenRecordingFinisher, AVoiceKeptApartTakesAFreeNameAfterItsVideoAndReplacesNothing)
+{
+    struct Case {
+        const char* name;
+        QStringList present;
+        QString kept;
+    };
+    const QString voice = QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+    const Case cases[] = {
+        { "a free name", {}, voice },
+        { "the name taken", { voice }, QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice) (2).m4a") },
+        { "two names taken", { voice, QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice) (2).m4a") },
+            QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice) (3).m4a") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString video = folder.filePath(movie);
+        const QString side = folder.filePath(QStringLiteral(".Quorlin Recording 2025-03-01 14.05.09-mic-1.m4a"));
+        for (const QString& name : c.present + QStringList { movie, QFileInfo(side).fileName() }) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        EXPECT_EQ(ScreenRecordingFinisher::keepVoiceBeside(video, side), folder.filePath(c.kept));
+        EXPECT_FALSE(QFileInfo::exists(side));
+        QFile kept(folder.filePath(c.kept));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QFileInfo(side).fileName().toUtf8()) << "the voice is not what was kept";
+        for (const QString& name : c.present) {
+            QFile other(folder.filePath(name));
+            ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+            EXPECT_EQ(other.readAll(), name.toUtf8()) << "a file of the user's was replaced";
+        }
+    }
+}
+
+TEST(ScreenRecordingFinisher, AVoiceThatCannotBeMixedInStaysBesideTheVideoUnderItsName)
+{
+    // The disk fails as the mixed file is written (no file may grow past half the recording).
+    StoppedSession stopped(90, true);
+    const ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeWriters(stopped.session);
+    ASSERT_TRUE(closed.finished);
+    ScreenRecordingFinisher::Finished finished;
+    {
+        QuorlinTest::FileSizeLimit limit(QFileInfo(stopped.session.outputPath).size() / 2);
+        ASSERT_TRUE(limit.applied());
+        finished = ScreenRecordingFinisher::finishFile(stopped.session, closed);
+    }
+    EXPECT_EQ(finished.file, stopped.session.outputPath);
+    const QString voice = QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+    EXPECT_EQ(finished.voiceFile, stopped.folder.filePath(voice));
+    EXPECT_EQ(finished.voiceFailure, MediaWriteFailure::fileWriteFailed);
+    EXPECT_EQ(stopped.files(), QStringList({ voice, movie }).join(QStringLiteral(" | ")).toStdString());
+    EXPECT_TRUE(MediaProbe::decodesCleanly(stopped.session.outputPath));
+    EXPECT_GT(MediaProbe::bandLevel(stopped.folder.filePath(voice), 440), 0.03) << "the voice is not in its file";
+}
+
+TEST(ScreenRecordingFinisher, TheSumFilesOfAnEarlierMixCutShortGoAndNothingElse)
+{
+    StoppedSession stopped(30, true);
+    const QString uuid = QStringLiteral("0F8E2C1A-5B7D-4E3F-9A6B-1C2D3E4F5A6B");
+    const QString scratch = QStringLiteral(".Quorlin Recording 2020-01-01 10.00.00-mixing-%1.f32").arg(uuid);
+    // A recording put aside by an earlier mix may be the only copy of it; a file of the user's
+    // that only looks alike is theirs.
+    const QStringList kept { QStringLiteral(".Quorlin Recording 2020-01-01 10.00.00-unmixed-%1.mp4").arg(uuid),
+        QStringLiteral(".notes-mixing-1.f32"), QStringLiteral("sound-mixing-%1.f32").arg(uuid) };
+    for (const QString& name : kept + QStringList { scratch }) {
+        QFile file(stopped.folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, '\0'));
+    }
+    const ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeWriters(stopped.session);
+    ASSERT_TRUE(ScreenRecordingFinisher::finishFile(stopped.session, closed).file);
+    QStringList left = kept + QStringList { movie };
+    left.sort();
+    EXPECT_EQ(stopped.files(), left.join(QStringLiteral(" | ")).toStdString());
 }

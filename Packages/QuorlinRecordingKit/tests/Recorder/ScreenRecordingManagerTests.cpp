@@ -154,12 +154,13 @@ public:
         recorder->drainOutputQueue();
     }
 
-    // 10 ms of a 440-Hz stereo tone at `at`.
-    void audio(double at, AudioCaptureSource* source = nullptr)
+    // 10 ms of a stereo tone (440 Hz unless said) at `at`.
+    void audio(double at, AudioCaptureSource* source = nullptr, int frequency = 440)
     {
         std::vector<float> samples(480 * 2);
         for (int i = 0; i < 480; ++i)
-            samples[i * 2] = samples[i * 2 + 1] = 0.3f * float(std::sin(2 * M_PI * 440 * i / 48000.0));
+            samples[i * 2] = samples[i * 2 + 1]
+                = 0.3f * float(std::sin(2 * M_PI * frequency * (std::llround(at * 48000) + i) / 48000.0));
         auto* fake = static_cast<FakeAudioCaptureSource*>(source ? source : systemAudio());
         fake->deliver(samples.data(), 480, at);
         recorder->drainOutputQueue();
@@ -653,6 +654,97 @@ TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPl
         EXPECT_GE(MediaProbe::videoPacketTimes(*probed).size(), 30);
         EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
         EXPECT_TRUE(MediaProbe::decodesCleanly(path)) << "what was kept does not play to its end";
+    }
+}
+
+TEST(ScreenRecordingManager, AFullDiskNeverLosesTheVoiceAndSaysWhereItIs)
+{
+    // The microphone sings at 660 Hz, the system audio at 440 Hz, over a screen where everything
+    // moves (about 250 KB a second).
+    struct Case {
+        const char* name;
+        qint64 diskBytes;
+        // Recorded before the stop (none: until the disk is full).
+        std::optional<double> seconds;
+        // What the disk still has when the user stops.
+        qint64 freeAtStop;
+        // The voice could not be mixed in: it is kept beside the video.
+        bool voiceApart;
+    };
+    const Case cases[] = {
+        { "the disk fills during the recording", 1200 * 1024, std::nullopt, 0, true },
+        { "1.5 MB free at the stop", 16 * 1024 * 1024, 8.0, 1536 * 1024, true },
+        { "3.5 MB free at the stop", 16 * 1024 * 1024, 8.0, 3584 * 1024, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem disk(c.diskBytes);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        const QString captures = disk.path() + QStringLiteral("/captures");
+        ASSERT_TRUE(QDir().mkpath(captures));
+        RecorderHarness h;
+        h.directory = captures;
+        h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Mic"), false } };
+        auto request = h.request();
+        request.audioDeviceUID = QStringLiteral("usb-mic");
+        h.recorder->start(request);
+        ASSERT_TRUE(waitStarted(h));
+        const QString path = *h.recorder->outputPath();
+        AudioCaptureSource* microphone = h.recorder->microphoneSource();
+        ASSERT_TRUE(microphone);
+        const int steps = c.seconds ? int(*c.seconds * 100) : 100 * 60;
+        for (int k = 0; k < steps && h.recorder->isRecording(); ++k) {
+            const double at = 100.0 + k * 0.01;
+            if (k % 3 == 0)
+                h.frame(noiseImage(QSize(320, 240), quint32(k)), at);
+            h.audio(at);
+            h.audio(at, microphone, 660);
+        }
+        if (c.seconds) {
+            ASSERT_TRUE(h.recorder->isRecording()) << "the disk filled before the stop";
+            ASSERT_TRUE(disk.fillUntilFree(c.freeAtStop));
+            h.clock = 100.0 + *c.seconds;
+            ASSERT_TRUE(h.stopAndWait());
+        }
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return h.events.contains(QStringLiteral("state:0")) && (!c.voiceApart || !h.errors.isEmpty()); },
+            60000))
+            << "the recording did not end";
+        const QString voice = captures + QStringLiteral("/Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+        QString expected;
+        if (!c.seconds)
+            expected = QStringLiteral("The disk is full, so the recording stopped; what was recorded until then is "
+                                      "saved in “%1”, and its voice apart in “%2”.")
+                           .arg(path, voice);
+        else if (c.voiceApart)
+            expected = QStringLiteral("There was no room on the disk to mix the voice into the recording, so the "
+                                      "voice is saved beside it in “%1”.")
+                           .arg(voice);
+        EXPECT_EQ(h.errors.join(QLatin1Char('|')), expected);
+        if (c.seconds) {
+            EXPECT_EQ(h.finished, path);
+        }
+
+        // The picture plays to its end; the voice is in it, or in a file the user sees beside it.
+        const auto probed = MediaProbe::probe(path, true);
+        ASSERT_TRUE(probed);
+        EXPECT_GE(MediaProbe::videoPacketTimes(*probed).size(), 30);
+        EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
+        EXPECT_TRUE(MediaProbe::decodesCleanly(path)) << "what was kept does not play to its end";
+        EXPECT_GT(MediaProbe::bandLevel(path, 440), 0.03) << "the system audio is lost";
+        QStringList left { QFileInfo(path).fileName() };
+        if (c.voiceApart) {
+            EXPECT_GT(MediaProbe::bandLevel(voice, 660), 0.05) << "the voice is not in its file";
+            left.append(QFileInfo(voice).fileName());
+        } else {
+            EXPECT_GT(MediaProbe::bandLevel(path, 660), 0.03) << "the voice is not in the video";
+        }
+        // Nothing hidden is left: no side file, no scratch of the mix.
+        left.sort();
+        QStringList found = QDir(captures).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        EXPECT_EQ(found, left);
     }
 }
 

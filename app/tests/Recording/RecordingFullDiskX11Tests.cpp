@@ -1,0 +1,134 @@
+// A screen recording with the microphone on, in the built application, into a disk that fills
+// while it runs or has little room left when the user stops it: Quorlin goes on, the part
+// recorded plays, the voice is kept in a file the user sees beside it, and the alert says so in
+// one sentence; nothing hidden is left in the folder.
+#include "App/DesktopProbe.h"
+#include "X11Keycodes.h"
+
+#include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
+
+#include <ScratchFilesystem.h>
+#include <SoundServerTone.h>
+#include <TestEnvironment.h>
+#include <X11TestInput.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+using namespace X11Test::Keycodes;
+} // namespace
+
+TEST(RecordingFullDiskX11, AFullDiskKeepsThePictureAndTheVoiceAndQuorlinGoesOn)
+{
+    QUORLIN_REQUIRE_X11();
+    ASSERT_TRUE(QFileInfo(RunningApp::binaryPath()).isExecutable()) << qPrintable(RunningApp::binaryPath());
+    ASSERT_TRUE(runningInstances(RunningApp::binaryPath()).isEmpty()) << "an earlier instance still runs";
+    QuorlinTest::ScratchFilesystem disk(24 * 1024 * 1024);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+    }
+    const QString captures = disk.path() + QStringLiteral("/captures");
+    ASSERT_TRUE(QDir().mkpath(captures));
+
+    // The recordings go to the small disk; the whole display, the microphone, no system audio.
+    const AppHome home;
+    ASSERT_TRUE(home.isValid());
+    {
+        QFile userDirs(home.config() + QStringLiteral("/user-dirs.dirs"));
+        ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_GT(userDirs.write(QStringLiteral("XDG_DOWNLOAD_DIR=\"%1\"\n").arg(captures).toUtf8()), 0);
+    }
+    ASSERT_TRUE(home.writeSettings(
+        R"({"recordingAudioDeviceUID":"mic","recordingAudioDeviceInitialized":true,"recordingCountdownSeconds":0,)"
+        R"("recordingRegionEnabled":false,"recordingCaptureSystemAudio":false,"recordingMaxFPS":30})"));
+    RunningApp app(home.environment());
+    ASSERT_TRUE(app.started());
+    const QString& log = app.log();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied")); }))
+        << qPrintable(log);
+    ASSERT_TRUE(waitUntilLaunchSettled(log)) << qPrintable(log);
+    const SoundServerTone voice(QStringLiteral("micfeed"), 660);
+    ASSERT_TRUE(voice.playing());
+    const DesktopProbe probe;
+
+    struct Case {
+        const char* name;
+        // Room left on the disk a few seconds into the recording.
+        qint64 roomLeft;
+        // The user stops the recording then (else the full disk stops it).
+        bool userStops;
+    };
+    const Case cases[] = {
+        { "the disk fills during the recording", 32 * 1024, false },
+        { "less room than the recording takes when the user stops", 160 * 1024, true },
+    };
+    const QString errorLine = QStringLiteral("Quorlin Recording: error — ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(disk.release() || !QFileInfo::exists(disk.path() + QStringLiteral("/filler")));
+        const QStringList before = QDir(captures).entryList(QDir::Files | QDir::Hidden);
+        const qsizetype started = log.count(QLatin1String("Quorlin Recording: state recording=1"));
+        const qsizetype errors = log.count(errorLine);
+        pauseAsAPersonDoes();
+        ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil(
+            [&] { return log.count(QLatin1String("Quorlin Recording: state recording=1")) == started + 1; }))
+            << qPrintable(log);
+        QTest::qWait(3000);
+        ASSERT_TRUE(disk.fillUntilFree(c.roomLeft));
+        if (c.userStops) {
+            pauseAsAPersonDoes();
+            ASSERT_TRUE(X11Test::typeKeyCombination({ altKey, shiftKey }, rKey));
+        }
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.count(errorLine) == errors + 1; }, 60000))
+            << qPrintable(log);
+        EXPECT_EQ(app.process().state(), QProcess::Running) << "Quorlin ended";
+
+        // The recording and its voice, under names the user sees; nothing hidden.
+        QStringList added = QDir(captures).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : before)
+            added.removeAll(name);
+        ASSERT_EQ(added.size(), 2) << qPrintable(added.join(QLatin1Char('|')));
+        const QStringList movies = added.filter(QRegularExpression(QStringLiteral("^Quorlin Recording .*\\.mp4$")));
+        ASSERT_EQ(movies.size(), 1) << qPrintable(added.join(QLatin1Char('|')));
+        const QString video = QDir(captures).filePath(movies.first());
+        const QString voiceFile
+            = QDir(captures).filePath(QFileInfo(video).completeBaseName() + QStringLiteral(" (voice).m4a"));
+        EXPECT_TRUE(added.contains(QFileInfo(voiceFile).fileName())) << qPrintable(added.join(QLatin1Char('|')));
+        const QString expected = c.userStops
+            ? QStringLiteral("There was no room on the disk to mix the voice into the recording, so the voice is "
+                             "saved beside it in “%1”.")
+                  .arg(voiceFile)
+            : QStringLiteral("The disk is full, so the recording stopped; what was recorded until then is saved in "
+                             "“%1”, and its voice apart in “%2”.")
+                  .arg(video, voiceFile);
+        EXPECT_EQ(lastLogValue(log, errorLine), expected);
+
+        // The alert says so; OK closes it.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return !probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") }).isEmpty()
+                && X11Test::focusedWindowTitleContains(QStringLiteral("Quorlin"));
+        })) << qPrintable(log);
+        QTest::qWait(300);
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, returnKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin$") }).isEmpty();
+        })) << "the alert stays";
+
+        const auto probed = MediaProbe::probe(video);
+        ASSERT_TRUE(probed) << qPrintable(video);
+        EXPECT_GE(
+            probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
+            1.0);
+        const QString decoding = MediaProbe::decodeErrors(video);
+        EXPECT_TRUE(decoding.isEmpty()) << qPrintable(decoding);
+        EXPECT_GT(MediaProbe::bandLevel(voiceFile, 660), 0.05) << "the voice is not in its file";
+    }
+    EXPECT_TRUE(app.quit()) << qPrintable(app.log());
+}

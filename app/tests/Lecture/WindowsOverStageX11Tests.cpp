@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
@@ -196,6 +197,10 @@ TEST(WindowsOverStageX11, EveryWindowOpenedDuringALectureIsSeenAboveTheStageAndT
         const QRect surfaceGeometry = surface->geometry();
         QScreen* control = delegate.lectureDisplays().controlScreen();
         ASSERT_NE(control, nullptr);
+        // The teacher works at the control display: the pointer rests there.
+        const QPoint rest = control->geometry().topLeft() + QPoint(60, control->geometry().height() / 2);
+        ASSERT_TRUE(X11Test::movePointerTo(rest.x(), rest.y()));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QCursor::pos() == rest; }));
 
         for (const Opening& opening : openings) {
             SCOPED_TRACE(opening.name);

@@ -23,6 +23,7 @@
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimWindow.h>
 #include <QuorlinRecordingKit/VideoTrim/TrimEditorModel.h>
 
+#include "LavfiClip.h"
 #include "TestEnvironment.h"
 #include "X11Keycodes.h"
 #include "X11TestInput.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,17 +56,6 @@ public:
 private:
     QList<HotkeyKeyCombo> applied_;
 };
-
-bool makeClip(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-            QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=s=320x240:r=30:d=8"),
-            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path });
-    return process.waitForFinished(60000) && process.exitCode() == 0;
-}
 
 QFileDialog* visibleFileDialog()
 {
@@ -93,7 +82,7 @@ DrawingState drawingState(AppDelegate& delegate)
         delegate.modeController().isDrawingPointerPassthroughActive() };
 }
 
-std::string describe(const DrawingState& state)
+std::string describeDrawing(const DrawingState& state)
 {
     return QStringLiteral("mode=%1 tool=%2 colour=%3 passthrough=%4")
         .arg(rawValue(state.mode), rawValue(state.tool), state.colour.name())
@@ -121,7 +110,7 @@ void typeAtEditor(AppDelegate& delegate, const QList<EditorKey>& keys)
         // A global or drawing key acts on the next turns of the event loop: a little time for one
         // to show.
         QTest::qWait(300);
-        EXPECT_EQ(drawingState(delegate), before) << describe(before) << " became " << describe(drawingState(delegate));
+        EXPECT_EQ(drawingState(delegate), before) << describeDrawing(before) << " became " << describeDrawing(drawingState(delegate));
     }
 }
 
@@ -137,7 +126,7 @@ TEST(EditorKeysX11, AnEditorsKeysAreItsOwnWhileItHasTheKeyboard)
     picture.fill(QColor(40, 90, 200));
     ASSERT_TRUE(picture.save(board));
     const QString clip = dir.filePath(QStringLiteral("Lesson Clip.mp4"));
-    ASSERT_TRUE(makeClip(clip));
+    ASSERT_TRUE(writeLavfiClip(clip, QStringLiteral("testsrc2=s=320x240:r=30:d=8")));
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

@@ -28,6 +28,7 @@
 #include "DeckFixtures.h"
 #include "Lecture/LiesAbove.h"
 #include "SplitMonitors.h"
+#include "LavfiClip.h"
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 
@@ -39,7 +40,6 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -70,17 +70,6 @@ double shownShare(QWidget* window)
     return double(shown) / total;
 }
 
-bool makeClip(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-            QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=0x20c040:s=320x240:r=30:d=3"),
-            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path });
-    return process.waitForFinished(60000) && process.exitCode() == 0;
-}
-
 // One kind of window a lecture may open: how it opens and how it goes away again.
 struct Opening {
     const char* name;
@@ -106,7 +95,7 @@ TEST(WindowsOverStageX11, EveryWindowOpenedDuringALectureIsSeenAboveTheStageAndT
     picture.fill(QColor(40, 90, 200));
     ASSERT_TRUE(picture.save(board));
     const QString clip = dir.filePath(QStringLiteral("Stage Clip.mp4"));
-    ASSERT_TRUE(makeClip(clip));
+    ASSERT_TRUE(writeLavfiClip(clip, QStringLiteral("color=c=0x20c040:s=320x240:r=30:d=3")));
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

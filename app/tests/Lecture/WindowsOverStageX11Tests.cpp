@@ -9,6 +9,7 @@
 #include <QuorlinApp/Capture/CaptureFileWindows.h>
 #include <QuorlinApp/Controller/ModeController.h>
 #include <QuorlinApp/Controller/PerDisplayWindowSet.h>
+#include <QuorlinApp/Drawing/DrawingWindow.h>
 #include <QuorlinApp/Lecture/LectureDisplayController.h>
 #include <QuorlinApp/Lecture/PresentationController.h>
 #include <QuorlinApp/Lecture/WindowCommands.h>

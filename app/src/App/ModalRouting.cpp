@@ -84,6 +84,9 @@ ModalRouting::RestoreClosure ModalRouting::beginFrontmostModalState(
 void ModalRouting::configureQuorlinModalRouting()
 {
     QPointer<ModalRouting> self(this);
+    // Whatever opens a window of ours that asks or edits (an alert, a file dialog, the replay, an
+    // editor), it comes up above the stage, the canvases and the chrome, with the keyboard.
+    WindowRoles::watchUserWindows();
 
     QuorlinModalRouter::setRunAlert([self](QMessageBox& alert) { return runInFrontmostModalState(self, alert); });
     QuorlinModalRouter::setRunPanel([self](QFileDialog& panel) { return runInFrontmostModalState(self, panel); });

@@ -250,7 +250,7 @@ void SystemHotkeys::refreshGrabs()
 
 void SystemHotkeys::onKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, bool, bool sentAsHotkey)
 {
-    if (isRepeat || sentAsHotkey || keyboardHeldByDialog())
+    if (isRepeat || sentAsHotkey || keyboardHeldByDialog() || hotkeys_.isKeyOwnedByWindow(combo))
         return;
     const bool windowHeld = toolKeysHeldByWindow();
     for (const QList<Hotkey>* list : { &modeHotkeyRefs_, &modeContextHotkeyRefs_ }) {
@@ -367,6 +367,11 @@ void SystemHotkeys::updateKeyboardOwner()
                                                                     : QStringLiteral("back with the tools")));
     hotkeys_.setKeyboardOwnedByDialog(held);
     const bool windowHeld = !held && WindowRoles::toolKeysHeldByWindow();
+    // The keys the active window binds itself are its own until it loses the keyboard.
+    const QList<HotkeyKeyCombo> owned = held ? QList<HotkeyKeyCombo>() : WindowRoles::ownKeysOfActiveWindow();
+    if (owned != hotkeys_.keysOwnedByWindow())
+        quorlinLog(QStringLiteral("Quorlin: keys owned by the active window=%1").arg(owned.size()));
+    hotkeys_.setKeysOwnedByWindow(owned);
     if (windowHeld != hotkeys_.modeFlags().toolKeysOwnedByWindow) {
         hotkeys_.setToolKeysOwnedByWindow(windowHeld);
         refreshGrabs();
@@ -445,7 +450,7 @@ std::optional<HotkeyCommand> SystemHotkeys::monitorCommand(const HotkeyKeyCombo&
 void SystemHotkeys::handleGlobalKeyDown(
     const HotkeyKeyCombo& combo, bool isRepeat, bool keptFromOthers, bool sentAsHotkey)
 {
-    if (keptFromOthers || sentAsHotkey || keyboardHeldByDialog())
+    if (keptFromOthers || sentAsHotkey || keyboardHeldByDialog() || hotkeys_.isKeyOwnedByWindow(combo))
         return;
     const auto found = monitorCommand(combo, isRepeat);
     if (!found)
@@ -466,8 +471,9 @@ void SystemHotkeys::handleGlobalKeyDown(
 
 bool SystemHotkeys::handleLocalKeyDown(const HotkeyKeyCombo& combo, bool isRepeat, quint32 keyTime)
 {
-    // Typed into a dialog or text field of ours: the key is its own.
-    if (keyboardHeldByDialog())
+    // Typed into a dialog or text field of ours, or a key the active window binds itself: the key
+    // is its own.
+    if (keyboardHeldByDialog() || hotkeys_.isKeyOwnedByWindow(combo))
         return false;
     if (settings_.mode() == OverlayMode::presentation && !settings_.drawTextEditingActive() && !isRepeat
         && !toolKeysHeldByWindow() && combo.modifiers == command) {

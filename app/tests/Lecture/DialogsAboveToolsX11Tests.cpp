@@ -19,9 +19,9 @@
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
-#include <QuorlinPlatform/Windows/WindowStackingService.h>
 
 #include "DeckFixtures.h"
+#include "Lecture/LiesAbove.h"
 #include "SplitMonitors.h"
 #include "TestEnvironment.h"
 #include "X11Keycodes.h"
@@ -103,15 +103,6 @@ bool clickOver(const QPoint& global)
         return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(70));
     return X11Test::releaseButton(1);
-}
-
-// Whether `top` lies above `below` on the X server now.
-bool liesAbove(QWidget* top, QWidget* below)
-{
-    if (!top || !below || !top->windowHandle() || !below->windowHandle())
-        return false;
-    const QList<QWindow*> both { below->windowHandle(), top->windowHandle() };
-    return WindowStackingService::shared().stackingOrder(both) == both;
 }
 
 template <typename Dialog> Dialog* visibleTopLevel(const std::function<bool(Dialog*)>& matches = {})

@@ -595,6 +595,13 @@ bool AnnotationCanvasView::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+QList<QKeyCombination> AnnotationCanvasView::ownKeys()
+{
+    return { Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y,
+        Qt::CTRL | Qt::SHIFT | Qt::Key_Y, Qt::CTRL | Qt::Key_Equal, Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Minus,
+        Qt::CTRL | Qt::Key_0, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete };
+}
+
 void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();

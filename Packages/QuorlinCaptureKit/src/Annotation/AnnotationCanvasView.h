@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QKeyCombination>
 #include <QWidget>
 
 #include <array>
@@ -25,6 +26,9 @@ public:
 
     static constexpr double minZoomScale = 1;
     static constexpr double maxZoomScale = 8;
+    // The keys keyPressEvent acts on: undo and redo, the zoom keys, Return (apply a crop) and the
+    // Delete keys (remove the selection).
+    static QList<QKeyCombination> ownKeys();
 
     explicit AnnotationCanvasView(QWidget* parent = nullptr);
 

@@ -24,6 +24,31 @@
 
 namespace {
 
+// The view's keyboard shortcuts, each once.
+struct AnnotationViewShortcut {
+    QKeyCombination keys;
+    void (AnnotationEditorView::*signal)();
+};
+const AnnotationViewShortcut annotationViewShortcuts[] = {
+    { Qt::CTRL | Qt::Key_S, &AnnotationEditorView::saveRequested },
+    { Qt::CTRL | Qt::Key_Minus, &AnnotationEditorView::zoomOutRequested },
+    { Qt::CTRL | Qt::Key_0, &AnnotationEditorView::zoomResetRequested },
+    { Qt::CTRL | Qt::Key_Plus, &AnnotationEditorView::zoomInRequested },
+    { Qt::CTRL | Qt::SHIFT | Qt::Key_I, &AnnotationEditorView::importImageRequested },
+};
+
+} // namespace
+
+QList<QKeyCombination> AnnotationEditorView::ownKeys()
+{
+    QList<QKeyCombination> keys;
+    for (const AnnotationViewShortcut& binding : annotationViewShortcuts)
+        keys << binding.keys;
+    return keys + AnnotationCanvasView::ownKeys();
+}
+
+namespace {
+
 QString editorText(const char* ko, const char* en)
 {
     return L::t(QString::fromUtf8(ko), QString::fromUtf8(en), QString());
@@ -109,16 +134,11 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorModel& model, QWidget
     column->addWidget(divider(Qt::Horizontal));
     column->addWidget(makePropertyPanel());
 
-    auto shortcut = [this](const QKeySequence& keys, void (AnnotationEditorView::*signal)()) {
-        auto* s = new QShortcut(keys, this);
+    for (const AnnotationViewShortcut& binding : annotationViewShortcuts) {
+        auto* s = new QShortcut(QKeySequence(binding.keys), this);
         s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, signal);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &AnnotationEditorView::saveRequested);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), &AnnotationEditorView::zoomOutRequested);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), &AnnotationEditorView::zoomResetRequested);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), &AnnotationEditorView::zoomInRequested);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &AnnotationEditorView::importImageRequested);
+        connect(s, &QShortcut::activated, this, binding.signal);
+    }
 
     for (auto signal : { &AnnotationEditorModel::backgroundImageChanged, &AnnotationEditorModel::imagePixelSizeChanged,
              &AnnotationEditorModel::itemsChanged, &AnnotationEditorModel::toolChanged,

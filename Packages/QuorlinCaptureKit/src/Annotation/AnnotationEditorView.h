@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QKeyCombination>
 #include <QWidget>
 
 class AnnotationCanvasView;
@@ -42,6 +43,9 @@ public:
     static QColor colorStroke(const QColor& color, bool selected);
     static const QList<double>& lineWidths();
     static const QList<double>& fontSizes();
+    // The keys the editor binds, the view's shortcuts and the canvas's keys: while its window has
+    // the keyboard they are its own (Ctrl+Shift+Z redoes there, whatever it does elsewhere).
+    static QList<QKeyCombination> ownKeys();
 
     bool isGroupVisible(PanelGroup group) const;
     QList<AnnotationPanelButton*> toolButtons() const { return toolButtons_; }

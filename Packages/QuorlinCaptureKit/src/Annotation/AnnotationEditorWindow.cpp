@@ -12,6 +12,7 @@
 #include <QuorlinCore/Storage/ImageFileReading.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinCore/Windows/WindowPlacement.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 
@@ -50,6 +51,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QString& sourcePath, const 
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new AnnotationEditorView(*model_, this);
     layout->addWidget(view_);
+    WindowRoles::setOwnKeys(this, AnnotationEditorView::ownKeys());
 
     // Each view's commands reach only its own window's canvas.
     connect(view_, &AnnotationEditorView::importImageRequested, this, &AnnotationEditorWindow::showImportImagePanel);

@@ -179,6 +179,29 @@ void HotkeyManager::setToolKeysOwnedByWindow(bool owned)
     setFlag(&HotkeyModeFlags::toolKeysOwnedByWindow, owned);
 }
 
+void HotkeyManager::setKeysOwnedByWindow(const QList<HotkeyKeyCombo>& combos)
+{
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (combos == m_keysOwnedByWindow)
+            return;
+        m_keysOwnedByWindow = combos;
+    }
+    updateGrabs();
+}
+
+QList<HotkeyKeyCombo> HotkeyManager::keysOwnedByWindow() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_keysOwnedByWindow;
+}
+
+bool HotkeyManager::isKeyOwnedByWindow(const HotkeyKeyCombo& combo) const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_keysOwnedByWindow.contains(combo);
+}
+
 void HotkeyManager::setCanvasDisplayID(quint32 displayID)
 {
     {
@@ -253,12 +276,16 @@ void HotkeyManager::updateGrabs()
 {
     const HotkeyModeFlags flags = modeFlags();
     QList<HotkeyKeyCombo> combos = m_resolver.swallowedCombos(flags);
-    if (!flags.keyboardOwnedByDialog) {
+    {
         QMutexLocker lock(&m_stateMutex);
-        for (const HotkeyKeyCombo& extra : std::as_const(m_extraGrabs)) {
-            if (!combos.contains(extra))
-                combos << extra;
+        if (!flags.keyboardOwnedByDialog) {
+            for (const HotkeyKeyCombo& extra : std::as_const(m_extraGrabs)) {
+                if (!combos.contains(extra))
+                    combos << extra;
+            }
         }
+        // A grabbed key never reaches the focused window: the active window's own keys stay free.
+        combos.removeIf([this](const HotkeyKeyCombo& combo) { return m_keysOwnedByWindow.contains(combo); });
     }
     // A key is kept from the others only while its command runs here (the extra combinations
     // too: they stand for the same commands).
@@ -309,7 +336,8 @@ void HotkeyManager::handleKey(const GlobalKeyEvent& event)
         // on it, so the flags no longer say it is open).
         const bool takenLocally
             = event.keyCode == escapeKeyCode && event.time != 0 && m_escapeTakenLocallyAt == event.time;
-        if (resolution.command && !takenLocally) {
+        // A key the active window of ours binds itself is that window's.
+        if (resolution.command && !takenLocally && !isKeyOwnedByWindow(combo)) {
             sentAsHotkey = true;
             emit hotkey(*resolution.command);
         }

@@ -94,6 +94,13 @@ public:
     // Whether a window of ours that asks something without being a dialog is active: only the
     // capture, recording and mode shortcuts resolve and are grabbed.
     void setToolKeysOwnedByWindow(bool owned);
+    // The combinations the active window of ours binds itself (an editor's Ctrl+Shift+Z): while
+    // set, none of them resolves to a command here or on the application's key paths, and none is
+    // kept from the window (an extra combination neither), so each reaches it. Empty when no such
+    // window has the keyboard. GUI thread.
+    void setKeysOwnedByWindow(const QList<HotkeyKeyCombo>& combos);
+    QList<HotkeyKeyCombo> keysOwnedByWindow() const;
+    bool isKeyOwnedByWindow(const HotkeyKeyCombo& combo) const;
     // The display that holds the input-taking drawing canvas; 0 means any display. With a
     // non-zero id the canvas keys apply only while the pointer is on that display, as the display
     // locator tells.
@@ -217,6 +224,7 @@ private:
     quint32 m_canvasDisplayID = 0;
     QList<HotkeyKeyCombo> m_swallowed;
     QList<HotkeyKeyCombo> m_extraGrabs;
+    QList<HotkeyKeyCombo> m_keysOwnedByWindow;
     // Failures reported for the grab set being applied, and those of the last applied set.
     QList<HotkeyKeyCombo> m_pendingFailedGrabs;
     QList<HotkeyKeyCombo> m_failedGrabs;

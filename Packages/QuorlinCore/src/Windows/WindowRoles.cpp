@@ -1,12 +1,15 @@
 #include "Windows/WindowRoles.h"
 
+#include "Hotkeys/QtKeyCombo.h"
 #include "Windows/WindowLevel.h"
 #include "Windows/WindowStacker.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +24,25 @@ namespace {
 
 // Marks are kept on the windows themselves, so they go with them.
 constexpr auto asksUserProperty = "quorlinAsksUser";
+constexpr auto ownKeysProperty = "quorlinOwnKeys";
+
+// Marks each user window of ours as asking the user as it is shown: the show event comes before
+// the window is mapped, so it maps straight into its place above the tool surfaces.
+class UserWindowWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (WindowRoles::isUserWindow(widget) && !widget->property(asksUserProperty).toBool())
+                WindowRoles::setAsksUser(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 std::vector<QPointer<QWidget>>& keyboardTakers()
 {
@@ -49,6 +71,56 @@ bool asksUser(const QWidget* window)
     const QWidget* top = window->window();
     return qobject_cast<const QDialog*>(top) || top->property(asksUserProperty).toBool()
         || WindowStacker::shared().level(top) == WindowLevel::quorlinDialogWindow;
+}
+
+bool isUserWindow(const QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return false;
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::X11BypassWindowManagerHint) || flags.testFlag(Qt::FramelessWindowHint))
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+void watchUserWindows()
+{
+    static QPointer<QObject> watch;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watch || !app)
+        return;
+    watch = new UserWindowWatch(app);
+    app->installEventFilter(watch);
+}
+
+void setOwnKeys(QWidget* window, const QList<QKeyCombination>& keys)
+{
+    if (!window)
+        return;
+    QVariantList combined;
+    for (const QKeyCombination& key : keys)
+        combined << key.toCombined();
+    window->setProperty(ownKeysProperty, combined);
+    emit KeyboardOwnerNotifier::shared().changed();
+}
+
+QList<HotkeyKeyCombo> ownKeys(const QWidget* window)
+{
+    QList<HotkeyKeyCombo> combos;
+    if (!window)
+        return combos;
+    for (const QVariant& key : window->window()->property(ownKeysProperty).toList()) {
+        const auto combo = hotkeyComboForQtKey(QKeyCombination::fromCombined(key.toInt()));
+        if (combo && !combos.contains(*combo))
+            combos << *combo;
+    }
+    return combos;
+}
+
+QList<HotkeyKeyCombo> ownKeysOfActiveWindow()
+{
+    return ownKeys(QApplication::activeWindow());
 }
 
 int stackingRank(const QWidget* window, int level)
@@ -110,7 +182,8 @@ bool userWindowShown(const QWidget* except)
 
 bool toolKeysHeldByWindow(const QWidget* activeWindow)
 {
-    return activeWindow && asksUser(activeWindow);
+    return activeWindow
+        && (asksUser(activeWindow) || !activeWindow->window()->property(ownKeysProperty).toList().isEmpty());
 }
 
 bool toolKeysHeldByWindow()

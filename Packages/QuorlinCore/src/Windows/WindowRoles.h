@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QuorlinCore/Hotkeys/HotkeyKeyCombo.h>
+
+#include <QKeyCombination>
+#include <QList>
 #include <QObject>
 
 class QDialog;
@@ -42,9 +46,29 @@ bool userWindowShown(const QWidget* except = nullptr);
 // A window that holds the keyboard while it is shown without being active (the region selector
 // grabs it: Escape there cancels the selection only, and no tool key acts).
 void setTakesKeyboard(QWidget* window, bool takes);
+// A window of ours that the window manager frames (a window or a dialog, not a tool surface, menu
+// or notice): one the user works in (a session replay, an editor, the live share, the
+// preferences, an alert). Whatever opened it, it asks or edits: from its first showing it is
+// marked as asking the user (setAsksUser), above the stage, the canvases and the chrome.
+bool isUserWindow(const QWidget* window);
+// Marks every user window of ours as it is shown, once for the whole application (the window
+// stacker starts it). GUI thread.
+void watchUserWindows();
+
+// The keys a window of ours binds itself (an editor's undo, redo, zoom and save, a trim editor's
+// Space, I, O and Ctrl+K), each listed once where the window binds it. While that window is
+// active its keys are its own, as in a window that asks something, and no global shortcut acts
+// on a combination it lists (the hotkey manager lets it through to the window).
+void setOwnKeys(QWidget* window, const QList<QKeyCombination>& keys);
+// The combinations the window (its top-level window) lists; none for one that lists none.
+QList<HotkeyKeyCombo> ownKeys(const QWidget* window);
+// Those of the application's active window now; none while no window of ours is active.
+QList<HotkeyKeyCombo> ownKeysOfActiveWindow();
+
 // Whether the active window asks the user something without being a dialog (the preferences, the
-// window picker): the keys typed at it are its own (tool, drawing and presentation keys, Escape),
-// while the capture, recording and mode shortcuts act as they do over any other program.
+// window picker) or lists keys of its own (an editor): the keys typed at it are its own (tool,
+// drawing and presentation keys, Escape), while the capture, recording and mode shortcuts act as
+// they do over any other program, except those on a combination the window lists (ownKeys).
 bool toolKeysHeldByWindow(const QWidget* activeWindow);
 bool toolKeysHeldByWindow();
 

@@ -1,6 +1,8 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
+#include <QuorlinCore/Hotkeys/GlobalModeShortcut.h>
 #include <QuorlinCore/Hotkeys/HotkeyRegistry.h>
+#include <QuorlinCore/Hotkeys/QtKeyCombo.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 
 #include <QuorlinPlatform/Input/FakeGlobalInputMonitor.h>
@@ -11,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -557,4 +560,80 @@ TEST(HotkeyManager, AWindowThatAsksSomethingKeepsTheToolKeysButNotTheShortcuts)
     EXPECT_EQ(h.monitor->grabbedKeys.size(), before.size());
     for (const GlobalKeyGrab& grab : before)
         EXPECT_TRUE(h.monitor->grabbedKeys.contains(grab)) << grab.keyCode << " " << grab.modifiers;
+}
+
+// An editor of ours has the keyboard while drawing: the combinations it binds (redo on
+// Ctrl+Shift+Z, the magnifier's shortcut elsewhere; undo and save, drawing keys elsewhere) neither
+// act nor are kept from it, an extra combination of the application neither; every other shortcut
+// acts as before, and once the editor loses the keyboard its keys are global again.
+TEST(HotkeyManager, TheKeysTheActiveWindowBindsAreItsOwnUntilItLosesTheKeyboard)
+{
+    const HotkeyKeyCombo redo(6, HotkeyModifiers(ctrlBit | shiftBit));
+    const HotkeyKeyCombo undo(6, HotkeyModifiers(ctrlBit));
+    const HotkeyKeyCombo save(1, HotkeyModifiers(ctrlBit));
+    struct Key {
+        const char* name;
+        HotkeyKeyCombo combo;
+        bool owned;
+    };
+    const Key keys[] = {
+        { "redo (magnifier)", redo, true },
+        { "undo (drawing undo)", undo, true },
+        { "save (pass-through)", save, true },
+        { "drawing mode", HotkeyKeyCombo(2, HotkeyModifiers(ctrlBit | shiftBit)), false },
+        { "area capture", HotkeyKeyCombo(21, HotkeyModifiers(altBit | shiftBit)), false },
+    };
+    ManagerHarness h;
+    h.manager->setDrawModeActive(true);
+    h.manager->setExtraGrabbedCombos({ redo });
+    const QList<GlobalKeyGrab> before = h.monitor->grabbedKeys;
+    for (const Key& key : keys)
+        ASSERT_TRUE(h.grabbed(key.combo.keyCode, key.combo.modifiers.rawValue())) << key.name;
+
+    h.manager->setKeysOwnedByWindow({ redo, undo, save });
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        h.events.clear();
+        h.monitor->pressKey(key.combo.keyCode, key.combo.modifiers.rawValue());
+        const bool acted = std::any_of(h.events.cbegin(), h.events.cend(),
+            [](const QString& event) { return event.startsWith(QStringLiteral("hotkey:")); });
+        EXPECT_EQ(acted, !key.owned);
+        EXPECT_EQ(h.grabbed(key.combo.keyCode, key.combo.modifiers.rawValue()), !key.owned);
+        EXPECT_EQ(h.manager->isKeyOwnedByWindow(key.combo), key.owned);
+    }
+
+    h.manager->setKeysOwnedByWindow({});
+    EXPECT_EQ(h.monitor->grabbedKeys.size(), before.size());
+    for (const GlobalKeyGrab& grab : before)
+        EXPECT_TRUE(h.monitor->grabbedKeys.contains(grab)) << grab.keyCode << " " << grab.modifiers;
+    h.events.clear();
+    h.monitor->pressKey(redo.keyCode, redo.modifiers.rawValue());
+    EXPECT_TRUE(h.events.contains(QStringLiteral("hotkey:") + HotkeyCommand::forModeShortcut(GlobalModeShortcut::zoom).dispatchIdentifier()))
+        << qPrintable(h.events.join(QLatin1Char(' ')));
+}
+
+// The keys a window of ours binds, as its shortcuts name them, at their places on the US layout.
+TEST(HotkeyManager, AWindowsQtKeysNameTheirPositions)
+{
+    const HotkeyModifiers ctrl = HotkeyModifiers::command();
+    const HotkeyModifiers shift = HotkeyModifiers::shift();
+    const struct {
+        QKeyCombination keys;
+        std::optional<HotkeyKeyCombo> combo;
+    } cases[] = {
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_Z, HotkeyKeyCombo(6, ctrl | shift) },
+        { Qt::CTRL | Qt::Key_S, HotkeyKeyCombo(1, ctrl) },
+        { Qt::CTRL | Qt::Key_0, HotkeyKeyCombo(29, ctrl) },
+        { Qt::CTRL | Qt::Key_Minus, HotkeyKeyCombo(27, ctrl) },
+        { Qt::CTRL | Qt::Key_Plus, HotkeyKeyCombo(24, ctrl | shift) },
+        { Qt::CTRL | Qt::Key_K, HotkeyKeyCombo(40, ctrl) },
+        { Qt::ALT | Qt::SHIFT | Qt::Key_3, HotkeyKeyCombo(20, HotkeyModifiers::option() | shift) },
+        { QKeyCombination(Qt::Key_Space), HotkeyKeyCombo(49, HotkeyModifiers()) },
+        { QKeyCombination(Qt::Key_Escape), HotkeyKeyCombo(53, HotkeyModifiers()) },
+        { QKeyCombination(Qt::Key_Return), HotkeyKeyCombo(36, HotkeyModifiers()) },
+        { QKeyCombination(Qt::Key_I), HotkeyKeyCombo(34, HotkeyModifiers()) },
+        { QKeyCombination(Qt::Key_Eacute), std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hotkeyComboForQtKey(c.keys), c.combo) << QKeySequence(c.keys).toString().toStdString();
 }

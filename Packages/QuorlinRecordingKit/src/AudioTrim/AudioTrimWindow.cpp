@@ -11,6 +11,7 @@
 
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Media/DecodedAudioPlaybackEngine.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
@@ -62,6 +63,7 @@ AudioTrimWindow::AudioTrimWindow(const QString& audioPath, std::unique_ptr<Media
     palette.setColor(QPalette::WindowText, AudioTrimStyle::text());
     setPalette(palette);
     WindowStacker::shared().setLevel(this, WindowLevel::quorlinResultWindow);
+    WindowRoles::setOwnKeys(this, ownKeys());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -219,6 +221,11 @@ void AudioTrimWindow::showExportAlert()
     // Only this alert is cleared: a newer one shown meanwhile stays.
     if (self)
         self->model_->dismissExportAlert(alert->id);
+}
+
+QList<QKeyCombination> AudioTrimWindow::ownKeys()
+{
+    return { Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter };
 }
 
 void AudioTrimWindow::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeyCombination>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +25,8 @@ class AudioTrimWindow : public QWidget {
 public:
     static constexpr int contentWidth = 1040;
     static constexpr int contentHeight = 560;
+    // The keys the editor binds (keyPressEvent): Escape closes, Return saves.
+    static QList<QKeyCombination> ownKeys();
 
     explicit AudioTrimWindow(const QString& audioPath, QWidget* parent = nullptr);
     AudioTrimWindow(const QString& audioPath, std::unique_ptr<MediaPlaybackEngine> engine, QWidget* parent = nullptr);

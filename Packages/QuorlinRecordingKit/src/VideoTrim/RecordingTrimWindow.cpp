@@ -7,6 +7,7 @@
 #include <QuorlinRecordingKit/VideoTrim/VideoTrimTimelineView.h>
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
@@ -142,6 +143,7 @@ RecordingTrimWindow::RecordingTrimWindow(const QString& videoPath, RecordingTrim
     palette.setColor(QPalette::WindowText, VideoTrimStyle::text());
     setPalette(palette);
     WindowStacker::shared().setLevel(this, windowLevel);
+    WindowRoles::setOwnKeys(this, ownKeys());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -369,45 +371,65 @@ void RecordingTrimWindow::showExportAlert()
         self->model_->dismissExportAlert(alert->id);
 }
 
+namespace {
+
+// The editor's keys, each once: what it binds, and what the global shortcuts leave to it while
+// it has the keyboard. Escape and Return act whatever modifiers are held.
+enum class TrimKeyAction { close, exportCut, togglePlayback, setIn, setOut, insertCut };
+struct TrimKey {
+    QKeyCombination keys;
+    TrimKeyAction action;
+    bool anyModifiers = false;
+};
+const TrimKey trimKeys[] = {
+    { Qt::Key_Escape, TrimKeyAction::close, true },
+    { Qt::Key_Return, TrimKeyAction::exportCut, true },
+    { Qt::Key_Enter, TrimKeyAction::exportCut, true },
+    { Qt::Key_Space, TrimKeyAction::togglePlayback },
+    { Qt::Key_I, TrimKeyAction::setIn },
+    { Qt::Key_O, TrimKeyAction::setOut },
+    { Qt::CTRL | Qt::Key_K, TrimKeyAction::insertCut },
+};
+
+} // namespace
+
+QList<QKeyCombination> RecordingTrimWindow::ownKeys()
+{
+    QList<QKeyCombination> keys;
+    for (const TrimKey& key : trimKeys)
+        keys << key.keys;
+    return keys;
+}
+
 void RecordingTrimWindow::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        close();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Only while Save Cut MP4 is enabled.
-        if (model_->canExport())
-            model_->exportCutMP4();
-        return;
-    case Qt::Key_Space:
-        if (modifiers == Qt::NoModifier) {
+    for (const TrimKey& key : trimKeys) {
+        if (key.keys.key() != event->key() || (!key.anyModifiers && key.keys.keyboardModifiers() != modifiers))
+            continue;
+        switch (key.action) {
+        case TrimKeyAction::close:
+            close();
+            break;
+        case TrimKeyAction::exportCut:
+            // Only while Save Cut MP4 is enabled.
+            if (model_->canExport())
+                model_->exportCutMP4();
+            break;
+        case TrimKeyAction::togglePlayback:
             model_->togglePlayback();
-            return;
-        }
-        break;
-    case Qt::Key_I:
-        if (modifiers == Qt::NoModifier) {
+            break;
+        case TrimKeyAction::setIn:
             model_->setInHere();
-            return;
-        }
-        break;
-    case Qt::Key_O:
-        if (modifiers == Qt::NoModifier) {
+            break;
+        case TrimKeyAction::setOut:
             model_->setOutHere();
-            return;
-        }
-        break;
-    case Qt::Key_K:
-        if (modifiers == Qt::ControlModifier) {
+            break;
+        case TrimKeyAction::insertCut:
             model_->insertCutAtCurrentTime();
-            return;
+            break;
         }
-        break;
-    default:
-        break;
+        return;
     }
     QWidget::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeyCombination>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +24,8 @@ class RecordingTrimWindow : public QWidget {
 public:
     static constexpr int contentWidth = 1040;
     static constexpr int contentHeight = 720;
+    // The keys the editor binds: Escape, Return, Space, I, O and Ctrl+K.
+    static QList<QKeyCombination> ownKeys();
 
     RecordingTrimWindow(
         const QString& videoPath, RecordingTrimSettingsProviding& settings, int windowLevel, QWidget* parent = nullptr);

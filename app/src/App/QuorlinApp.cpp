@@ -14,6 +14,7 @@
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/HiddenWindowMemory.h>
@@ -92,16 +93,17 @@ void QuorlinApp::watchSettingsWrites()
     // The first settings file that cannot be written is told once per run; the values stay in
     // effect until the program ends.
     QPointer<QuorlinApp> self(this);
-    UserDefaults::setWriteFailureHandler([self](const QString&, const QString& reason) {
+    UserDefaults::setWriteFailureHandler([self](const QString&, SystemFailure failure) {
         QMetaObject::invokeMethod(
             qApp,
-            [self, reason] {
+            [self, failure] {
                 if (!self || self->settingsFailureShown_)
                     return;
                 self->settingsFailureShown_ = true;
                 TransientToast::show(L::t(QStringLiteral("설정을 저장할 수 없습니다 (%1). 변경 사항이 유지되지 않습니다."),
-                                         QStringLiteral("Settings cannot be saved (%1). Changes will not be kept."))
-                                         .arg(reason),
+                                         QStringLiteral("Settings cannot be saved (%1). Changes will not be kept."),
+                                         QStringLiteral("មិនអាចរក្សាទុកការកំណត់បានទេ (%1)។ ការផ្លាស់ប្ដូរនឹងមិនត្រូវបានរក្សាទុកទេ។"))
+                                         .arg(PlainReasons::of(failure)),
                     HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
             },
             Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #include "Storage/RegularFile.h"
 
+#include "Localization/PlainReasons.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -7,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace RegularFile {
 
@@ -15,14 +16,14 @@ namespace {
 
 QString systemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return PlainReasons::ofErrno(error);
 }
 
 } // namespace
 
 QString notRegularReason()
 {
-    return QStringLiteral("not a regular file");
+    return PlainReasons::of(SystemFailure::notRegularFile);
 }
 
 bool exists(const QString& path)
@@ -62,7 +63,7 @@ std::unique_ptr<QFile> openForReading(const QString& path, QString* error)
         ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     auto file = std::make_unique<QFile>();
     if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString reason = file->errorString();
+        const QString reason = PlainReasons::of(SystemFailure::other);
         ::close(descriptor);
         return fail(reason);
     }

@@ -1,5 +1,7 @@
 #include "Sessions/SessionFiles.h"
 
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/FileMoves.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 
@@ -10,7 +12,6 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include <unistd.h>
@@ -35,8 +36,10 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: write failed path=%1 error=%2").arg(quorlinQuoted(path), file.errorString()));
         if (error)
-            *error = file.errorString();
+            *error = PlainReasons::ofErrno(code);
         file.cancelWriting();
         return false;
     }
@@ -50,14 +53,18 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
     if (!aside.open()
         || !FileMoves::applyNewFileMode(aside.fileName())
         || aside.write(bytes) != bytes.size() || !aside.flush() || ::fsync(aside.handle()) != 0) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: write failed path=%1 error=%2").arg(quorlinQuoted(path), aside.errorString()));
         if (error)
-            *error = aside.errorString();
+            *error = PlainReasons::ofErrno(code);
         return false;
     }
     // Moved in without replacing anything; when the name is taken the temporary file goes.
     if (!FileMoves::moveWithoutReplacing(aside.fileName(), target.absoluteFilePath())) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: move into place failed path=%1 errno=%2").arg(quorlinQuoted(path)).arg(code));
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = PlainReasons::ofErrno(code);
         return false;
     }
     aside.setAutoRemove(false);
@@ -75,12 +82,14 @@ std::optional<QByteArray> readWhole(const QString& path, qint64 limit, QString* 
     QByteArray bytes = size > limit ? QByteArray() : file.read(size + 1);
     if (size > limit || bytes.size() > limit) {
         if (error)
-            *error = QStringLiteral("The file is larger than %1 bytes.").arg(limit);
+            *error = PlainReasons::largerThan(limit);
         return std::nullopt;
     }
     if (file.error() != QFile::NoError) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: read failed path=%1 error=%2").arg(quorlinQuoted(path), file.errorString()));
         if (error)
-            *error = file.errorString();
+            *error = PlainReasons::ofErrno(code);
         return std::nullopt;
     }
     return bytes;

@@ -7,6 +7,7 @@
 #include "Slides/SlidePageCache.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinPlatform/Documents/HeifImageReader.h>
 #include <QuorlinPlatform/Documents/OfficeDeckConverter.h>
@@ -52,10 +53,17 @@ std::optional<SlideDeckError> unreadableFileError(const QString& path)
     const QString name = info.fileName();
     if (!info.exists())
         return SlideDeckError::io(L::t(QStringLiteral("\u201C%1\u201D 파일이 없습니다.").arg(name),
-            QStringLiteral("The file \u201C%1\u201D doesn\u2019t exist.").arg(name)));
-    if (!info.isFile() || !info.isReadable())
+            QStringLiteral("The file \u201C%1\u201D doesn\u2019t exist.").arg(name),
+            QStringLiteral("ឯកសារ \u201C%1\u201D មិនមានទេ។").arg(name)));
+    if (!info.isFile())
+        return SlideDeckError::notRegularFile(name);
+    // Nothing to show: an office converter would make one blank page of it and replace the deck.
+    if (info.size() == 0)
+        return SlideDeckError::emptyFile(name);
+    if (!info.isReadable())
         return SlideDeckError::io(L::t(QStringLiteral("\u201C%1\u201D 파일을 읽을 권한이 없습니다.").arg(name),
-            QStringLiteral("You don\u2019t have permission to read the file \u201C%1\u201D.").arg(name)));
+            QStringLiteral("You don\u2019t have permission to read the file \u201C%1\u201D.").arg(name),
+            QStringLiteral("អ្នកមិនមានសិទ្ធិអានឯកសារ \u201C%1\u201D ទេ។").arg(name)));
     return std::nullopt;
 }
 
@@ -81,7 +89,7 @@ Outcome openPdf(const QString& path, const QString& shownName, std::shared_ptr<O
     std::unique_ptr<PdfDocument> document = PdfDocument::open(path, &status);
     if (status == PdfDocument::OpenStatus::locked)
         return { nullptr, SlideDeckError::encryptedPDF() };
-    if (!document)
+    if (!document || document->pageCount() <= 0)
         return { nullptr, SlideDeckError::corruptFile(shownName) };
     return { std::make_shared<PdfSlideDeckDocument>(path, std::move(document), std::move(file)), std::nullopt };
 }
@@ -246,7 +254,7 @@ void SlideDeckLoader::load(const QUrl& url, const std::optional<QByteArray>& boo
     if (*kind == SlideDeckKind::powerPoint || *kind == SlideDeckKind::keynote) {
         folder = ensureTempDir();
         if (folder.isEmpty()) {
-            failLoad(url, SlideDeckError::io(QString::fromLocal8Bit(std::strerror(errno))));
+            failLoad(url, SlideDeckError::conversionFailed(PlainReasons::ofErrno(errno)));
             return;
         }
         conversion = ConvertedDecks::plan(sourcePath, folder);

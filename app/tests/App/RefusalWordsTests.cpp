@@ -86,7 +86,10 @@ bool writePngHeader(const QString& path, quint32 width, quint32 height)
         return big(quint32(data.size())) + type + data + big(crc32Of(type + data));
     };
     const QByteArray header = big(width) + big(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {});
+    // One empty compressed stream for its data.
+    const QByteArray data("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    const QByteArray png
+        = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
 }

@@ -25,7 +25,8 @@ QSize ToastWindow::sizeFor(const QString& message, int limit)
     // Rounded up, and a pixel to spare: a line measured a hair short would wrap for nothing.
     const int text = int(std::ceil(metrics.horizontalAdvance(message))) + 1;
     const int widest = std::max(width, limit);
-    const int wide = std::clamp(text + 2 * ToastView::sideMargin, width, widest);
+    // Even, so that the toast centres on a whole pixel.
+    const int wide = std::clamp((text + 2 * ToastView::sideMargin + 1) & ~1, width, widest);
     if (text + 2 * ToastView::sideMargin <= widest)
         return { wide, height };
     const QRectF lines = metrics.boundingRect(QRectF(0, 0, wide - 2 * ToastView::sideMargin, 100000),

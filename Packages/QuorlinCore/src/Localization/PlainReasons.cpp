@@ -64,11 +64,16 @@ QString ofLibav(int code)
     return of(SystemFailures::ofLibav(code));
 }
 
+QString bytes(qint64 count)
+{
+    return L::t(QStringLiteral("%1바이트"), QStringLiteral("%1 bytes"), QStringLiteral("%1 បៃ"))
+        .arg(std::max<qint64>(count, 0));
+}
+
 QString size(qint64 bytes)
 {
     if (bytes < 1024)
-        return L::t(QStringLiteral("%1바이트"), QStringLiteral("%1 bytes"), QStringLiteral("%1 បៃ"))
-            .arg(std::max<qint64>(bytes, 0));
+        return PlainReasons::bytes(bytes);
     static constexpr std::array<const char*, 4> units { "KB", "MB", "GB", "TB" };
     double value = double(bytes) / 1024.0;
     std::size_t unit = 0;

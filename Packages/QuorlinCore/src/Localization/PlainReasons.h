@@ -18,6 +18,9 @@ QString ofLibav(int code);
 // "512 bytes", "4 KB", "3.5 MB", "1.2 GB" (units of 1024; one decimal below ten).
 QString size(qint64 bytes);
 
+// "3145730 bytes": the exact count, where two sizes would round alike.
+QString bytes(qint64 count);
+
 // "the file is larger than 4 MB"
 QString largerThan(qint64 limitBytes);
 

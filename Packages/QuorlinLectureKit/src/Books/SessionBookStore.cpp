@@ -261,7 +261,8 @@ void SessionBookStore::refresh()
     int unread = 0;
     if (const std::optional<QString> folder = booksFolder()) {
         QDir().mkpath(*folder);
-        const QFileInfoList files = QDir(*folder).entryInfoList(QDir::Files, QDir::Name);
+        // FIFOs, sockets and devices named like books are listed too, to be named as refused.
+        const QFileInfoList files = QDir(*folder).entryInfoList(QDir::Files | QDir::System, QDir::Name);
         QList<std::pair<Book, QString>> read;
         // What one refresh reads on the interface thread is bounded: so many files, so many bytes.
         // Only files actually read are charged: a file over the size of a book is left out alone,

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace StoredZipArchive {
 
@@ -120,6 +121,14 @@ bool outOfProportion(qint64 decoded, qint64 stored)
 QString megabytes(qint64 bytes)
 {
     return PlainReasons::size(bytes);
+}
+
+// Two sizes told side by side: where human units would round them alike, the exact counts.
+std::pair<QString, QString> sizesApart(qint64 first, qint64 second)
+{
+    if (megabytes(first) != megabytes(second))
+        return { megabytes(first), megabytes(second) };
+    return { PlainReasons::bytes(first), PlainReasons::bytes(second) };
 }
 
 } // namespace
@@ -456,14 +465,14 @@ ReadResult readEntries(QByteArrayView bytes, std::optional<qint64> room)
                 .arg(megabytes(bytes.size()), megabytes(decodedTotal)),
             QStringLiteral("បណ្តុំ %1 នឹងពង្រីកទៅ %2 ច្រើនជាងសម័យមួយអាចផ្ទុកបាន; វាខូច ឬមានគ្រោះថ្នាក់។")
                 .arg(megabytes(bytes.size()), megabytes(decodedTotal))));
-    if (room && decodedTotal > *room)
+    if (room && decodedTotal > *room) {
+        const auto [needed, available] = sizesApart(decodedTotal, std::max<qint64>(*room, 0));
         return fail(SessionBundleError::unpackFailure(
-            L::t(QStringLiteral("공간이 부족합니다. 번들을 풀려면 %1가 필요하지만 %2만 남아 있습니다.")
-                     .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))),
-                QStringLiteral("there is not enough free space: the bundle needs %1 and only %2 are free.")
-                    .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))),
-                QStringLiteral("ទំហំទំនេរមិនគ្រប់គ្រាន់ទេ: បណ្តុំត្រូវការ %1 ប៉ុន្តែនៅសល់តែ %2 ប៉ុណ្ណោះ។")
-                    .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))))));
+            L::t(QStringLiteral("공간이 부족합니다. 번들을 풀려면 %1가 필요하지만 %2만 남아 있습니다."),
+                QStringLiteral("there is not enough free space: the bundle needs %1 and only %2 are free."),
+                QStringLiteral("ទំហំទំនេរមិនគ្រប់គ្រាន់ទេ: បណ្តុំត្រូវការ %1 ប៉ុន្តែនៅសល់តែ %2 ប៉ុណ្ណោះ។"))
+                .arg(needed, available)));
+    }
 
     Entries entries;
     for (const Record& record : records) {

@@ -373,15 +373,18 @@ TEST_F(StoredZipArchiveTest, EntriesLargerThanTheRoomGivenAreRefusedBeforeDecodi
     const struct {
         qint64 room;
         bool reads;
-    } cases[] = { { needed, true }, { needed - 1, false }, { 0, false } };
+        const char* refusal;
+    } cases[] = { { needed, true, nullptr },
+        // One byte short: sizes that round alike are told exactly.
+        { needed - 1, false, "there is not enough free space: the bundle needs 3145730 bytes and only 3145729 bytes are free." },
+        { 0, false, "there is not enough free space: the bundle needs 3 MB and only 0 bytes are free." } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room);
         const auto read = StoredZipArchive::readEntries(QByteArrayView(archive), c.room);
         EXPECT_EQ(!read.error, c.reads);
         if (!c.reads) {
             EXPECT_EQ(read.error->kind, SessionBundleError::Kind::unpackFailure);
-            EXPECT_TRUE(read.error->payload.startsWith("there is not enough free space: the bundle needs 3.0 MB"))
-                << read.error->payload.toStdString();
+            EXPECT_EQ(read.error->payload.toStdString(), c.refusal);
         }
     }
 }

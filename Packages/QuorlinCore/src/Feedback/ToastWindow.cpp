@@ -27,8 +27,12 @@ QSize ToastWindow::sizeFor(const QString& message, int limit)
     const int widest = std::max(width, limit);
     // Even, so that the toast centres on a whole pixel.
     const int wide = std::clamp((text + 2 * ToastView::sideMargin + 1) & ~1, width, widest);
+    // A script of tall letters (Khmer) gets the same room above and below its line as Latin.
     if (text + 2 * ToastView::sideMargin <= widest)
-        return { wide, height };
+    {
+        const QRectF line = metrics.boundingRect(QRectF(0, 0, wide, 100000), ToastView::textFlags, message);
+        return { wide, std::max(height, int(std::ceil(line.height())) + 2 * ToastView::topMargin) };
+    }
     const QRectF lines = metrics.boundingRect(QRectF(0, 0, wide - 2 * ToastView::sideMargin, 100000),
         ToastView::textFlags, message);
     return { wide, std::max(height, int(std::ceil(lines.height())) + 2 * ToastView::topMargin) };

@@ -119,8 +119,13 @@ TEST(TransientToast, AMessageWiderThanTheDisplayAllowsWrapsWholeInATallerToast)
         EXPECT_LE(drawn.width(), room.width() + 1);
         ToastWindow window(message, Qt::blue, narrow);
         EXPECT_EQ(window.size(), size);
-        // Wide enough for one line, it stays one line high.
-        EXPECT_EQ(ToastWindow::sizeFor(message, 4000).height(), ToastWindow::height);
+        // Wide enough for one line, it is one line high, with room above and below the tallest
+        // letters of the script.
+        const QSize oneLine = ToastWindow::sizeFor(message, 4000);
+        EXPECT_LT(oneLine.height(), size.height());
+        EXPECT_GE(oneLine.height(), ToastWindow::height);
+        EXPECT_LE(metrics.boundingRect(QRectF(0, 0, oneLine.width(), 1000), ToastView::textFlags, message).height(),
+            oneLine.height() - 2 * ToastView::topMargin);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -274,15 +276,39 @@ QWidget* SessionBooksSection::noticeRow(const QString& text)
     row->setObjectName(QStringLiteral("replayBookRefused"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 3, 10, 3);
+    layout->setSpacing(noticeSpacing);
     QLabel* mark = ReplayStyle::symbolLabel(QStringLiteral("exclamationmark.triangle"), 10, QColor(255, 159, 10, 178), row);
+    mark->setFixedWidth(noticeMarkWidth);
     layout->addWidget(mark, 0, Qt::AlignTop);
-    QLabel* label = ReplayStyle::plainLabel(text, ReplayStyle::font(10), ReplayStyle::white(0.55), row);
-    // Long names and reasons wrap in the narrow sidebar rather than being cut.
+    const QFont font = ReplayStyle::font(10);
+    QLabel* label = ReplayStyle::plainLabel(text, font, ReplayStyle::white(0.55), row);
+    // Long names and reasons wrap in the narrow sidebar rather than being cut; the label is as tall
+    // as its lines are drawn.
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setToolTip(text);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    label->setMinimumHeight(wrappedHeight(text, font, noticeTextWidth));
     layout->addWidget(label, 1);
     return row;
+}
+
+int SessionBooksSection::wrappedHeight(const QString& text, const QFont& font, int width)
+{
+    // Measured by laying the text out: each line is as tall as the fonts that draw it (a Khmer
+    // fallback is taller than the label's own font, which a label's own estimate goes by).
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
 }
 
 QWidget* SessionBooksSection::moreSessionsRow(const QUuid& bookID, qsizetype shown, qsizetype total)

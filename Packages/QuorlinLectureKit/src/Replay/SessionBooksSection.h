@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QFont;
 class QLineEdit;
 class QMenu;
 class QVBoxLayout;
@@ -38,6 +39,8 @@ public:
     static QString refusedBookText(const SessionBookStore::Refusal& refusal);
     // How many more book files are not listed, and why, in the interface language.
     static QString unlistedBooksText(qsizetype refused, int unread);
+    // The height of `text` wrapped at `width` as it is drawn in `font`.
+    static int wrappedHeight(const QString& text, const QFont& font, int width);
 
     const std::optional<QUuid>& focusedBookID() const { return focusedBookID_; }
     void setFocusedBookID(const std::optional<QUuid>& id);
@@ -87,6 +90,10 @@ private:
     QWidget* moreSessionsRow(const QUuid& bookID, qsizetype shown, qsizetype total);
     // A warning row under the books: a mark and a wrapped text.
     QWidget* noticeRow(const QString& text);
+    // Its text's width in the sidebar (220 wide): less its margins, the mark and the spacing.
+    static constexpr int noticeMarkWidth = 14;
+    static constexpr int noticeSpacing = 6;
+    static constexpr int noticeTextWidth = 220 - 2 * 10 - noticeMarkWidth - noticeSpacing;
 
     SessionBookStore& store_;
     SessionLibrary& library_;

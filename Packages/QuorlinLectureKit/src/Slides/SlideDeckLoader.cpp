@@ -125,7 +125,8 @@ Outcome openVideo(const QString& path, std::chrono::milliseconds limit, const st
     if (poster.isNull())
         return { nullptr,
             SlideDeckError::conversionFailed(L::t(QStringLiteral("동영상 미리보기 이미지를 만들 수 없습니다."),
-                QStringLiteral("Could not create a video poster image."))) };
+                QStringLiteral("Could not create a video poster image."),
+                QStringLiteral("មិនអាចបង្កើតរូបភាពមើលជាមុនរបស់វីដេអូបានទេ។"))) };
     return { std::make_shared<ImageSlideDeckDocument>(poster), std::nullopt };
 }
 
@@ -164,17 +165,18 @@ Outcome convertAndOpen(const QString& path, const QString& folder, std::chrono::
         return { nullptr, SlideDeckError::converterNotFound() };
     case OfficeDeckConverter::Status::timedOut:
         return { nullptr,
-            SlideDeckError::conversionFailed(
-                L::t(converterName() + QStringLiteral("이(가) 제한 시간 안에 변환을 끝내지 못했습니다."),
-                    converterName() + QStringLiteral(" did not finish the conversion in time."))) };
+            SlideDeckError::conversionFailed(L::t(QStringLiteral("%1이(가) 제한 시간 안에 변환을 끝내지 못했습니다."),
+                QStringLiteral("%1 did not finish the conversion in time."),
+                QStringLiteral("%1 មិនបានបំប្លែងរួចក្នុងពេលកំណត់ទេ។"))
+                                                 .arg(converterName())) };
     case OfficeDeckConverter::Status::failed:
     case OfficeDeckConverter::Status::cancelled: {
-        QString text = L::t(converterName() + QStringLiteral("에서 PDF를 만들지 못했습니다."),
-            converterName() + QStringLiteral(" did not produce a PDF file."));
-        if (!result.message.isEmpty())
-            text += QStringLiteral(" (") + result.message + QLatin1Char(')');
-        quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.convertToPDF converter failed converter=%1 error=%2")
-                       .arg(converterName(), text));
+        // The converter's own words go to the log; the user reads ours.
+        const QString text = L::t(QStringLiteral("%1에서 PDF를 만들지 못했습니다."),
+            QStringLiteral("%1 did not produce a PDF file."), QStringLiteral("%1 មិនបានបង្កើតឯកសារ PDF ទេ។"))
+                                 .arg(converterName());
+        quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.convertToPDF converter failed converter=%1 error=%2 message=%3")
+                       .arg(converterName(), text, result.message));
         return { nullptr, SlideDeckError::conversionFailed(text) };
     }
     }

@@ -6,6 +6,7 @@
 #include <QuorlinCaptureKit/Screenshot/CaptureFileFailure.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Modal/FolderReveal.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 #include <QuorlinLectureKit/Books/SessionBookStore.h>
 #include <QuorlinLectureKit/Bundles/SessionBundleError.h>
@@ -159,6 +160,11 @@ TEST(RefusalWords, EveryRefusalIsAWholeSentenceInTheInterfaceLanguage)
             "The web presentation cannot be opened\nNo program on this computer (no web browser) can open "
             "\u201Chttps://example.org/deck\u201D.",
             { "https://example.org/deck" } },
+        { "folder no program opens",
+            [] { return alertText(FolderReveal::noProgramAlert("/home/teacher/Downloads")); },
+            "The folder cannot be opened\nNo program on this computer (no file manager) can open the folder "
+            "\u201C/home/teacher/Downloads\u201D.",
+            { "/home/teacher/Downloads" } },
         { "picture too large for the editor",
             [&] {
                 QString reason;

@@ -107,15 +107,14 @@ std::optional<QUrl> WindowCommands::normalizedWebPresentationURL(const QString& 
 
 QuorlinAlert WindowCommands::noBrowserAlert(const QUrl& url)
 {
-    QuorlinAlert alert;
-    alert.style = QuorlinAlert::Style::warning;
-    alert.title = L::t(QStringLiteral("웹 발표를 열 수 없습니다"), QStringLiteral("The web presentation cannot be opened"),
-        QStringLiteral("មិនអាចបើកបទបង្ហាញលើបណ្ដាញបានទេ"));
-    alert.text = L::t(QStringLiteral("이 컴퓨터에는 \u201C%1\u201D 주소를 열 프로그램(웹 브라우저)이 없습니다."),
-        QStringLiteral("No program on this computer (no web browser) can open \u201C%1\u201D."),
-        QStringLiteral("គ្មានកម្មវិធីណាមួយនៅលើកុំព្យូទ័រនេះ (គ្មានកម្មវិធីរុករកបណ្ដាញ) អាចបើក \u201C%1\u201D បានទេ។"))
-                     .arg(url.toDisplayString());
-    return alert;
+    return QuorlinAlert(
+        L::t(QStringLiteral("웹 발표를 열 수 없습니다"), QStringLiteral("The web presentation cannot be opened"),
+            QStringLiteral("មិនអាចបើកបទបង្ហាញលើបណ្ដាញបានទេ")),
+        L::t(QStringLiteral("이 컴퓨터에는 \u201C%1\u201D 주소를 열 프로그램(웹 브라우저)이 없습니다."),
+            QStringLiteral("No program on this computer (no web browser) can open \u201C%1\u201D."),
+            QStringLiteral("គ្មានកម្មវិធីណាមួយនៅលើកុំព្យូទ័រនេះ (គ្មានកម្មវិធីរុករកបណ្ដាញ) អាចបើក \u201C%1\u201D បានទេ។"))
+            .arg(url.toDisplayString()),
+        QuorlinAlert::Style::warning);
 }
 
 void WindowCommands::openWebPresentationFromPanel()

@@ -27,15 +27,13 @@ bool tellUnlessOpened(bool opened, const QString& folder, QWidget* parent)
 
 QuorlinAlert noProgramAlert(const QString& folder)
 {
-    QuorlinAlert alert;
-    alert.style = QuorlinAlert::Style::warning;
-    alert.title = L::t(QStringLiteral("폴더를 열 수 없습니다"), QStringLiteral("The folder cannot be opened"),
-        QStringLiteral("មិនអាចបើកថតបានទេ"));
-    alert.text = L::t(QStringLiteral("이 컴퓨터에는 \u201C%1\u201D 폴더를 열 프로그램(파일 관리자)이 없습니다."),
-        QStringLiteral("No program on this computer (no file manager) can open the folder \u201C%1\u201D."),
-        QStringLiteral("គ្មានកម្មវិធីណាមួយនៅលើកុំព្យូទ័រនេះ (គ្មានកម្មវិធីគ្រប់គ្រងឯកសារ) អាចបើកថត \u201C%1\u201D បានទេ។"))
-                     .arg(QDir::toNativeSeparators(folder));
-    return alert;
+    return QuorlinAlert(L::t(QStringLiteral("폴더를 열 수 없습니다"), QStringLiteral("The folder cannot be opened"),
+                            QStringLiteral("មិនអាចបើកថតបានទេ")),
+        L::t(QStringLiteral("이 컴퓨터에는 \u201C%1\u201D 폴더를 열 프로그램(파일 관리자)이 없습니다."),
+            QStringLiteral("No program on this computer (no file manager) can open the folder \u201C%1\u201D."),
+            QStringLiteral("គ្មានកម្មវិធីណាមួយនៅលើកុំព្យូទ័រនេះ (គ្មានកម្មវិធីគ្រប់គ្រងឯកសារ) អាចបើកថត \u201C%1\u201D បានទេ។"))
+            .arg(QDir::toNativeSeparators(folder)),
+        QuorlinAlert::Style::warning);
 }
 
 bool reveal(const QString& filePath, QWidget* parent)

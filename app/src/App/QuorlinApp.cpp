@@ -14,6 +14,7 @@
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/HiddenWindowMemory.h>
@@ -92,16 +93,17 @@ void QuorlinApp::watchSettingsWrites()
     // The first settings file that cannot be written is told once per run; the values stay in
     // effect until the program ends.
     QPointer<QuorlinApp> self(this);
-    UserDefaults::setWriteFailureHandler([self](const QString&, const QString& reason) {
+    UserDefaults::setWriteFailureHandler([self](const QString&, SystemFailure failure) {
         QMetaObject::invokeMethod(
             qApp,
-            [self, reason] {
+            [self, failure] {
                 if (!self || self->settingsFailureShown_)
                     return;
                 self->settingsFailureShown_ = true;
                 TransientToast::show(L::t(QStringLiteral("설정을 저장할 수 없습니다 (%1). 변경 사항이 유지되지 않습니다."),
-                                         QStringLiteral("Settings cannot be saved (%1). Changes will not be kept."))
-                                         .arg(reason),
+                                         QStringLiteral("Settings cannot be saved (%1). Changes will not be kept."),
+                                         QStringLiteral("មិនអាចរក្សាទុកការកំណត់បានទេ (%1)។ ការផ្លាស់ប្ដូរនឹងមិនត្រូវបានរក្សាទុកទេ។"))
+                                         .arg(PlainReasons::of(failure)),
                     HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
             },
             Qt::QueuedConnection);
@@ -113,10 +115,28 @@ void QuorlinApp::tellRunningInstanceIsBusy()
     QuorlinAlert alert;
     alert.style = QuorlinAlert::Style::warning;
     alert.title = L::t(QStringLiteral("Quorlin이 이미 실행 중이지만 응답하지 않습니다"),
-        QStringLiteral("Quorlin is already running but not responding"));
+        QStringLiteral("Quorlin is already running but not responding"),
+        QStringLiteral("Quorlin កំពុងដំណើរការរួចហើយ ប៉ុន្តែមិនឆ្លើយតបទេ"));
     alert.text = L::t(QStringLiteral("실행 중인 Quorlin이 바쁩니다. 잠시 후 다시 시도하세요."),
-        QStringLiteral("The running Quorlin is busy. Try again in a moment."));
+        QStringLiteral("The running Quorlin is busy. Try again in a moment."),
+        QStringLiteral("Quorlin ដែលកំពុងដំណើរការរវល់ណាស់។ សូមព្យាយាមម្ដងទៀតបន្តិចទៀត។"));
     QuorlinModalRouter::alert(alert);
+}
+
+QuorlinAlert QuorlinApp::refusedFilesAlert(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names.append(QStringLiteral("\u201C%1\u201D").arg(QFileInfo(path).fileName()));
+    QuorlinAlert alert;
+    alert.style = QuorlinAlert::Style::warning;
+    alert.title = L::t(QStringLiteral("파일을 열 수 없습니다"), QStringLiteral("The file cannot be opened"),
+        QStringLiteral("មិនអាចបើកឯកសារបានទេ"));
+    alert.text = L::t(QStringLiteral("%1: 일반 파일이 아닙니다 (폴더, 파이프 또는 장치)."),
+        QStringLiteral("%1: not a regular file (a folder, a pipe or a device)."),
+        QStringLiteral("%1: មិនមែនជាឯកសារធម្មតាទេ (ថត បំពង់ ឬឧបករណ៍)។"))
+                     .arg(names.join(QStringLiteral(", ")));
+    return alert;
 }
 
 int QuorlinApp::run()
@@ -157,6 +177,8 @@ int QuorlinApp::run()
     watchSettingsWrites();
     delegate_ = std::make_unique<AppDelegate>();
     connect(instanceChannel_.get(), &SingleInstanceChannel::filesOpened, delegate_.get(), &AppDelegate::openFiles);
+    connect(instanceChannel_.get(), &SingleInstanceChannel::filesRefused, this,
+            [](const QStringList& paths) { QuorlinModalRouter::alert(refusedFilesAlert(paths)); }, Qt::QueuedConnection);
     connect(instanceChannel_.get(), &SingleInstanceChannel::reopenRequested, delegate_.get(),
             &AppDelegate::applicationShouldHandleReopen);
     // From the moment the application is about to end, the process has a bounded time to go.

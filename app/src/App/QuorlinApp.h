@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinCore/Modal/QuorlinAlert.h>
+
 #include <QObject>
 #include <QStringList>
 
@@ -29,6 +31,9 @@ public:
     // and NxN/apps/quorlin.png in the usual sizes, each file written whole. False when one
     // could not be written. `quorlin --install-icons FOLDER` runs it and exits.
     static bool installIcons(const QString& themeFolder);
+    // The alert for paths a later launch handed over that are not regular files (named, never
+    // opened).
+    static QuorlinAlert refusedFilesAlert(const QStringList& paths);
 
 private:
     // A second launch that found the running instance unresponsive says so before it ends.

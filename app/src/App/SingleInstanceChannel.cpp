@@ -318,18 +318,28 @@ void SingleInstanceChannel::readMessage(QLocalSocket* socket)
         return;
     }
     QStringList files;
+    QStringList refused;
     for (const QJsonValue& value : document.object().value(QStringLiteral("files")).toArray()) {
         const QString path = value.toString();
-        // Only absolute paths of existing regular files are passed on.
+        // Only absolute paths of existing regular files are passed on; a folder, FIFO or device
+        // under such a path is named back to the user, never opened.
         const QFileInfo info(path);
-        if (!path.isEmpty() && info.isAbsolute() && info.isFile())
+        if (path.isEmpty() || !info.isAbsolute())
+            continue;
+        if (info.isFile())
             files.append(info.absoluteFilePath());
+        else if (info.exists() && refused.size() < maximumRefusedNames)
+            refused.append(info.absoluteFilePath());
     }
     socket->setProperty("answered", true);
     socket->write("ok\n");
     socket->disconnectFromServer();
-    if (files.isEmpty())
-        emit reopenRequested();
-    else
+    if (!refused.isEmpty()) {
+        quorlinLog(QStringLiteral("Quorlin: handed-over files refused, not regular files count=%1").arg(refused.size()));
+        emit filesRefused(refused);
+    }
+    if (!files.isEmpty())
         emit filesOpened(files);
+    else if (refused.isEmpty())
+        emit reopenRequested();
 }

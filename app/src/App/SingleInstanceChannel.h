@@ -23,6 +23,8 @@ public:
     static constexpr int maximumPeers = 32;
     static constexpr int defaultIdlePeerTimeoutMs = 2000;
     static constexpr int defaultLaunchWaitMs = 20000;
+    // At most this many refused paths of one message are named to the user.
+    static constexpr int maximumRefusedNames = 8;
 
     // socketPath: empty means the default ($XDG_RUNTIME_DIR/quorlin-<uid>.socket, or the same
     // name in a private per-user folder in the temp folder when no runtime folder exists).
@@ -65,6 +67,9 @@ public:
 signals:
     // A later launch asked to open these files (absolute paths, in the order given).
     void filesOpened(const QStringList& files);
+    // A later launch named these paths, which are not regular files (a folder, FIFO or device):
+    // they are not opened, and the user is told (at most maximumRefusedNames of them).
+    void filesRefused(const QStringList& paths);
     // A later launch without files: bring the running instance forward.
     void reopenRequested();
     // A connection was refused (another user, a malformed message, silence, too many peers).

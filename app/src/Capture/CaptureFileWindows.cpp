@@ -172,9 +172,15 @@ QList<AnnotationEditorWindow*> CaptureFileWindows::annotationEditorWindows() con
 void CaptureFileWindows::openAnnotationEditor(const QUrl& file, bool sourceIsTemporary)
 {
     const QString path = file.toLocalFile();
-    const QImage image = AnnotationEditorWindow::loadImage(path);
-    if (image.isNull())
+    QString reason;
+    const QImage image = AnnotationEditorWindow::loadImage(path, &reason);
+    if (image.isNull()) {
+        QuorlinModalRouter::alert(AnnotationEditorWindow::imageFailureAlert(
+            L::t(QStringLiteral("이미지를 열 수 없습니다"), QStringLiteral("The picture cannot be opened"),
+                QStringLiteral("មិនអាចបើករូបភាពបានទេ")),
+            path, reason));
         return;
+    }
     auto* window = new AnnotationEditorWindow(path, image, annotationSettings_, WindowLevel::quorlinResultWindow,
         sourceIsTemporary, [](QFileDialog& panel, QWidget* parent, std::function<void(int)> completion) {
             QuorlinModalRouter::openSheet(panel, parent, std::move(completion));

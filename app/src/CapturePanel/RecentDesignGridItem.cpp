@@ -7,6 +7,7 @@
 #include "CapturePanel/RecentDeleteButton.h"
 #include "CapturePanel/RecentMiniActionButton.h"
 #include <QuorlinCore/Design/SymbolIcon.h>
+#include <QuorlinCore/Modal/FolderReveal.h>
 
 #include <QuorlinCaptureKit/Recents/RecentThumbnailLoader.h>
 #include <QuorlinCaptureKit/Recents/RecentThumbnailRenderer.h>
@@ -177,7 +178,7 @@ void RecentDesignGridItem::openWithDefaultApplication() const
 
 void RecentDesignGridItem::revealInFolder() const
 {
-    DesktopService::shared().revealInFolder(item_.url.toLocalFile());
+    FolderReveal::reveal(item_.url.toLocalFile());
 }
 
 std::unique_ptr<QMenu> RecentDesignGridItem::makeContextMenu()

@@ -3,11 +3,11 @@
 #include "CapturePanel/CapturePanelDesign.h"
 #include "CapturePanel/CapturePanelHoverCard.h"
 #include <QuorlinCore/Design/SymbolIcon.h>
+#include <QuorlinCore/Modal/FolderReveal.h>
 
 #include <QuorlinCaptureKit/Recents/RecentCapturesStore.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
-#include <QuorlinPlatform/Desktop/DesktopService.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -41,9 +41,9 @@ void RecentFolderButton::reveal()
 {
     const QList<RecentCaptureItem>& items = store_.items();
     if (!items.isEmpty())
-        DesktopService::shared().revealInFolder(items.first().url.toLocalFile());
+        FolderReveal::reveal(items.first().url.toLocalFile());
     else
-        DesktopService::shared().openUrl(QUrl::fromLocalFile(CaptureStorage::defaultCaptureDirectory()));
+        FolderReveal::openFolder(CaptureStorage::defaultCaptureDirectory());
 }
 
 QSize RecentFolderButton::sizeHint() const

@@ -4,6 +4,7 @@
 
 #include <QuorlinCore/Feedback/TransientToast.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/AlertAccessory.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowPlacement.h>
@@ -104,6 +105,18 @@ std::optional<QUrl> WindowCommands::normalizedWebPresentationURL(const QString& 
     return url;
 }
 
+QuorlinAlert WindowCommands::noBrowserAlert(const QUrl& url)
+{
+    return QuorlinAlert(
+        L::t(QStringLiteral("웹 발표를 열 수 없습니다"), QStringLiteral("The web presentation cannot be opened"),
+            QStringLiteral("មិនអាចបើកបទបង្ហាញលើបណ្ដាញបានទេ")),
+        L::t(QStringLiteral("이 컴퓨터에는 \u201C%1\u201D 주소를 열 프로그램(웹 브라우저)이 없습니다."),
+            QStringLiteral("No program on this computer (no web browser) can open \u201C%1\u201D."),
+            QStringLiteral("គ្មានកម្មវិធីណាមួយនៅលើកុំព្យូទ័រនេះ (គ្មានកម្មវិធីរុករកបណ្ដាញ) អាចបើក \u201C%1\u201D បានទេ។"))
+            .arg(url.toDisplayString()),
+        QuorlinAlert::Style::warning);
+}
+
 void WindowCommands::openWebPresentationFromPanel()
 {
     shell_.hideCapturePanel();
@@ -132,10 +145,12 @@ void WindowCommands::openWebPresentationFromPanel()
     if (!opened)
         return;
     if (const std::optional<QUrl> url = normalizedWebPresentationURL(field->text())) {
-        if (hooks.openUrl)
-            hooks.openUrl(*url);
-        else
-            DesktopService::shared().openUrl(*url);
+        const bool started = hooks.openUrl ? hooks.openUrl(*url) : DesktopService::shared().openUrl(*url);
+        if (!started) {
+            quorlinLog(QStringLiteral("Quorlin: web presentation not opened, no program took the address url=%1")
+                           .arg(quorlinQuoted(url->toString())));
+            QuorlinModalRouter::alert(noBrowserAlert(*url));
+        }
         return;
     }
     const QString message

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinCore/Modal/QuorlinAlert.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -38,6 +40,8 @@ public:
 
     void toggleLiveShareWindow();
     void openWebPresentationFromPanel();
+    // The alert for an address no program on the machine opened.
+    static QuorlinAlert noBrowserAlert(const QUrl& url);
     void openSessionReplay();
     // Files handed to the application that belong to the replay window: session JSONs, session
     // bundles and books (extensions in any case).

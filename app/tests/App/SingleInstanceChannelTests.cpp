@@ -107,6 +107,32 @@ TEST(SingleInstanceChannel, SecondLaunchHandsItsFilesToTheFirst)
     EXPECT_EQ(reopened.count(), 1);
 }
 
+TEST(SingleInstanceChannel, AHandedOverDeckThatIsNoRegularFileIsNamedNotOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("deck.pptx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString deck = dir.filePath(QStringLiteral("other.pdf"));
+    QFile(deck).open(QIODevice::WriteOnly);
+    SingleInstanceChannel first(dir.filePath(QStringLiteral("q.socket")));
+    ASSERT_TRUE(first.listen());
+    QSignalSpy opened(&first, &SingleInstanceChannel::filesOpened);
+    QSignalSpy refused(&first, &SingleInstanceChannel::filesRefused);
+    QSignalSpy reopened(&first, &SingleInstanceChannel::reopenRequested);
+
+    EXPECT_TRUE(forwardFromSecondLaunch(first.socketPath(), {fifo}));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.first().first().toStringList(), QStringList{fifo});
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(reopened.count(), 0) << "the refusal is what the user sees";
+
+    // Beside a deck that opens: the deck opens, the FIFO is named.
+    EXPECT_TRUE(forwardFromSecondLaunch(first.socketPath(), {fifo, deck}));
+    ASSERT_EQ(refused.count(), 2);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.first().first().toStringList(), QStringList{deck});
+}
+
 TEST(SingleInstanceChannel, NoRunningInstanceMeansNoHandOver)
 {
     QTemporaryDir dir;

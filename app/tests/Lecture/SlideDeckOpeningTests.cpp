@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -190,6 +192,33 @@ TEST_F(SlideDeckOpeningTest, AFailedReplacementBringsThePreviousDeckBack)
     openAndWait({ dir.filePath(QStringLiteral("broken.pdf")) });
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_EQ(loader().pageCount(), 0);
+}
+
+TEST_F(SlideDeckOpeningTest, AnEmptyOfficeDeckOrAPipeIsRefusedInWordsAndThePreviousDeckStays)
+{
+    openAndWait({ deck(QStringLiteral("five.pdf"), 5) });
+    DeckFixtures::writeFile(dir.filePath(QStringLiteral("empty.pptx")), QByteArray());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.pptx"))).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* alert;
+    } cases[] = {
+        // An office converter would make one blank page of it, which would replace the deck.
+        { "empty.pptx", "Couldn't open slide deck|Unable to open file: The file \u201Cempty.pptx\u201D is empty (0 bytes)." },
+        { "pipe.pptx",
+            "Couldn't open slide deck|Unable to open file: \u201Cpipe.pptx\u201D is not a regular file (it is a folder, "
+            "a pipe or a device)." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        answers = { QStringLiteral("Replace"), QStringLiteral("OK") };
+        openAndWait({ dir.filePath(QString::fromUtf8(c.name)) });
+        ASSERT_FALSE(alerts.isEmpty());
+        EXPECT_EQ(alerts.last().toStdString(), c.alert);
+        EXPECT_EQ(loader().displayName(), QStringLiteral("five.pdf"));
+        EXPECT_EQ(loader().pageCount(), 5);
+    }
 }
 
 // A file of a kind that does not open is refused at once, before any question about the deck it

@@ -134,4 +134,29 @@ TEST_F(WindowCommandsTest, WebPresentationOpensANormalizedAddressOrToastsAnInval
     EXPECT_EQ(toasts, QStringList { "Enter a valid web address." });
 }
 
+TEST_F(WindowCommandsTest, AnAddressNoProgramOpensIsToldInAnAlert)
+{
+    // No browser on the machine: the launcher answers that nothing took the address.
+    commands.hooks.openUrl = [](const QUrl&) { return false; };
+    commands.hooks.showInvalidAddressToast = [](const QString&) { ADD_FAILURE() << "the address is valid"; };
+    QStringList alerts;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        if (auto* field = box.findChild<QLineEdit*>(QStringLiteral("webPresentationAddress"))) {
+            field->setText(QStringLiteral("example.org/deck"));
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == "Open")
+                    button->click();
+            }
+            return 0;
+        }
+        alerts.append(box.text() + QLatin1Char('\n') + box.informativeText());
+        return 0;
+    });
+    commands.openWebPresentationFromPanel();
+    QuorlinModalRouter::setRunAlert({});
+    EXPECT_EQ(alerts,
+        QStringList { QString::fromUtf8("The web presentation cannot be opened\nNo program on this computer (no web browser) "
+                                         "can open \u201Chttps://example.org/deck\u201D.") });
+}
+
 } // namespace

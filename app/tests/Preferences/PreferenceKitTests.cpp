@@ -15,10 +15,13 @@
 #include <QuorlinApp/Preferences/Kit/PStepper.h>
 #include <QuorlinApp/Preferences/Kit/PreferenceValueText.h>
 
+#include <QuorlinCore/Localization/AppLanguage.h>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -247,6 +250,33 @@ TEST(PreferenceKit, PickersShowExactlyOneSelectedChoice)
     themes.options().at(3)->click();
     EXPECT_EQ(theme, LectureTheme::slideDeck);
     EXPECT_EQ(themes.selectedTheme(), LectureTheme::slideDeck);
+}
+
+TEST(PreferenceKit, ThemeNamesFitTheirOptionsInEveryLanguage)
+{
+    const struct {
+        AppLanguage language;
+        QStringList names;
+    } languages[] = {
+        { AppLanguage::english, { "Transparent", "Blackboard", "Whiteboard", "Slide Deck" } },
+        { AppLanguage::korean, { "투명", "칠판", "화이트", "슬라이드" } },
+        { AppLanguage::khmer, { "ថ្លា", "ក្ដារខៀន", "ក្ដារស", "ស្លាយ" } },
+    };
+    for (const auto& c : languages) {
+        SCOPED_TRACE(rawValue(c.language).toStdString());
+        setPreferredAppLanguage(c.language);
+        LectureTheme theme = LectureTheme::blackboard;
+        PBgPicker themes(bindTo(theme));
+        QStringList names;
+        for (QAbstractButton* option : themes.options()) {
+            names.append(option->text());
+            // Whole in the bolder face a chosen option takes: nothing to cut.
+            const qreal text = QFontMetricsF(PFont::system(10.5, QFont::DemiBold)).horizontalAdvance(option->text());
+            EXPECT_LE(text, option->width()) << option->text().toStdString();
+        }
+        EXPECT_EQ(names, c.names);
+    }
+    setPreferredAppLanguage(AppLanguage::english);
 }
 
 TEST(PreferenceKit, CardsAndRowsShowTheirTextsAsGiven)

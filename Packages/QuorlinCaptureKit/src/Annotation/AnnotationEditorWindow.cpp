@@ -5,6 +5,7 @@
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorView.h>
 #include <QuorlinCore/Design/QuorlinPalette.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/FileDialogMessage.h>
 #include <QuorlinCore/Modal/QuorlinAlert.h>
@@ -99,19 +100,53 @@ void AnnotationEditorWindow::applicationWillTerminate()
     applicationEnding_ = true;
 }
 
-QImage AnnotationEditorWindow::loadImage(const QString& path)
+QImage AnnotationEditorWindow::loadImage(const QString& path, QString* reason)
 {
-    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return QImage();
+    };
+    QString openError;
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path, &openError);
     if (!file)
-        return {};
+        return fail(openError);
     QImageReader reader;
     ImageFileReading::use(reader, *file, path);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(imageAllocationLimitMB);
+    // A picture the editor cannot hold is refused by its size, before any decoding.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(imageAllocationLimitMB) * 1024 * 1024) {
+        quorlinLog(QStringLiteral("Quorlin: annotation image too large path=%1 size=%2x%3")
+                       .arg(quorlinQuoted(path))
+                       .arg(size.width())
+                       .arg(size.height()));
+        return fail(L::t(QStringLiteral("그림이 너무 커서 열 수 없습니다 (%1×%2 픽셀)"),
+            QStringLiteral("the picture is too large to open (%1×%2 pixels)"),
+            QStringLiteral("រូបភាពធំពេក មិនអាចបើកបានទេ (%1×%2 ភីកសែល)"))
+                        .arg(size.width())
+                        .arg(size.height()));
+    }
     QImage image = reader.read();
-    if (image.isNull())
-        return {};
+    if (image.isNull()) {
+        quorlinLog(QStringLiteral("Quorlin: annotation image unreadable path=%1 error=%2")
+                       .arg(quorlinQuoted(path), reader.errorString()));
+        return fail(PlainReasons::of(SystemFailure::damaged));
+    }
     return image;
+}
+
+QuorlinAlert AnnotationEditorWindow::imageFailureAlert(const QString& title, const QString& path, const QString& reason)
+{
+    QuorlinAlert alert;
+    alert.style = QuorlinAlert::Style::warning;
+    alert.title = title;
+    alert.text = L::t(QStringLiteral("\u201C%1\u201D: %2"), QStringLiteral("\u201C%1\u201D: %2"),
+        QStringLiteral("\u201C%1\u201D: %2"))
+                     .arg(QFileInfo(path).fileName(), reason);
+    alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QStringLiteral("យល់ព្រម")) };
+    return alert;
 }
 
 bool AnnotationEditorWindow::isSameFile(const QString& a, const QString& b)
@@ -174,9 +209,10 @@ void AnnotationEditorWindow::showImportImagePanel()
 
 void AnnotationEditorWindow::importImage(const QString& path)
 {
-    const QImage image = loadImage(path);
+    QString reason;
+    const QImage image = loadImage(path, &reason);
     if (image.isNull()) {
-        showImportImageFailure(path);
+        showImportImageFailure(path, reason);
         return;
     }
     model_->addImportedImage(image);
@@ -184,16 +220,12 @@ void AnnotationEditorWindow::importImage(const QString& path)
         board->update();
 }
 
-void AnnotationEditorWindow::showImportImageFailure(const QString& path)
+void AnnotationEditorWindow::showImportImageFailure(const QString& path, const QString& reason)
 {
-    const QString name = QFileInfo(path).fileName();
-    QuorlinAlert alert;
-    alert.style = QuorlinAlert::Style::warning;
-    alert.title = L::t(QStringLiteral("이미지를 불러올 수 없습니다"), QStringLiteral("Could Not Import Image"));
-    alert.text = L::t(name + QStringLiteral("이 지원되는 이미지 파일인지 확인하세요."),
-        QStringLiteral("Make sure ") + name + QStringLiteral(" is a supported image file."));
-    alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK")) };
-    QuorlinModalRouter::alert(alert, this);
+    QuorlinModalRouter::alert(imageFailureAlert(L::t(QStringLiteral("이미지를 불러올 수 없습니다"),
+                                  QStringLiteral("Could Not Import Image"), QStringLiteral("មិនអាចនាំចូលរូបភាពបានទេ")),
+                                  path, reason),
+        this);
 }
 
 void AnnotationEditorWindow::showSavePanel()

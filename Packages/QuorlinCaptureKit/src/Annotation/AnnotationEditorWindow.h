@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinCore/Modal/QuorlinAlert.h>
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -59,8 +61,11 @@ public:
     // temporary source when it is another file and closes on the next event-loop turn.
     bool finishSave(const QImage& image, const QString& path);
 
-    // Reads an outside picture with a bound on its decoded size; null when it is none.
-    static QImage loadImage(const QString& path);
+    // Reads an outside picture with a bound on its decoded size; null when it is none, with why
+    // in `reason` (in the interface language).
+    static QImage loadImage(const QString& path, QString* reason = nullptr);
+    // The alert for a picture that could not be read: the title, then "“name”: reason".
+    static QuorlinAlert imageFailureAlert(const QString& title, const QString& path, const QString& reason);
     // Whether the two paths name one file (same device and inode), symbolic links followed.
     static bool isSameFile(const QString& a, const QString& b);
     // A capture of ours ("Quorlin Shot - ") that is not an earlier annotated copy.
@@ -72,7 +77,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showImportImageFailure(const QString& path);
+    void showImportImageFailure(const QString& path, const QString& reason);
     void removeOriginalCaptureIfNeeded(const QString& savedPath);
     void removeTemporarySourceIfNeeded();
     void closeAfterSuccessfulSave();

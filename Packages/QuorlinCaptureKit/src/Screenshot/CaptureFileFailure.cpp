@@ -1,21 +1,18 @@
 #include <QuorlinCaptureKit/Screenshot/CaptureFileFailure.h>
 
 #include <QuorlinCore/Localization/L.h>
-
-#include <cerrno>
+#include <QuorlinPlatform/Platform/SystemFailure.h>
 
 CaptureFileFailure::Reason CaptureFileFailure::reasonFor(int systemError)
 {
-    switch (systemError) {
-    case ENOSPC:
-    case EDQUOT:
+    // The application's one table of system errors, said of the capture folder.
+    switch (SystemFailures::ofErrno(systemError)) {
+    case SystemFailure::diskFull:
         return Reason::diskFull;
-    case EROFS:
-    case EACCES:
-    case EPERM:
+    case SystemFailure::readOnly:
+    case SystemFailure::noPermission:
         return Reason::folderReadOnly;
-    case ENOENT:
-    case ENOTDIR:
+    case SystemFailure::missing:
         return Reason::folderMissing;
     default:
         return Reason::other;

@@ -135,21 +135,21 @@ bool moveAsideIfNotRegular(const QString& path)
     return false;
 }
 
-// The system's reason why nothing can be written next to `path`.
-QString writeFailureReason(const QString& path)
+// The system's error number of why nothing can be written next to `path` (0 when none is found).
+int writeFailureCode(const QString& path)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder))
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return errno;
     QTemporaryFile probe(folder + QStringLiteral("/.quorlin-write-probe-XXXXXX"));
     if (!probe.open())
-        return probe.errorString();
+        return errno;
     if (probe.write(QByteArray(64 * 1024, ' ')) < 0 || !probe.flush())
-        return probe.errorString();
+        return errno;
     if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    return QStringLiteral("unknown");
+        return errno;
+    return 0;
 }
 
 QMutex failureHandlerMutex;
@@ -295,15 +295,23 @@ void UserDefaults::syncAndCheck()
         return;
     failureReported_ = true;
     const QString file = fileNameLocked();
-    const QString reason = memory_ ? QStringLiteral("not a regular file") : writeFailureReason(file);
-    quorlinLog(QStringLiteral("Quorlin: settings cannot be saved path=%1 reason=%2").arg(quorlinQuoted(file), reason));
+    // The log has the system's words; the user reads plain words of the interface language.
+    const int code = memory_ ? 0 : writeFailureCode(file);
+    const QString logged = memory_ ? QStringLiteral("not a regular file")
+        : code != 0               ? QString::fromLocal8Bit(std::strerror(code))
+                                  : QStringLiteral("unknown");
+    // Put in words by the handler: the words are looked up in these very defaults, whose lock is held.
+    const SystemFailure failure = memory_ ? SystemFailure::notRegularFile : SystemFailures::ofErrno(code);
+    quorlinLog(QStringLiteral("Quorlin: settings cannot be saved path=%1 reason=%2 errno=%3")
+                   .arg(quorlinQuoted(file), logged)
+                   .arg(code));
     WriteFailureHandler handler;
     {
         QMutexLocker handlerLock(&failureHandlerMutex);
         handler = failureHandler();
     }
     if (handler)
-        handler(file, reason);
+        handler(file, failure);
 }
 
 UserDefaults::~UserDefaults() = default;

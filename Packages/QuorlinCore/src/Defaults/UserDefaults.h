@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinPlatform/Platform/SystemFailure.h>
+
 #include <QMutex>
 #include <QSettings>
 #include <QStringList>
@@ -67,8 +69,10 @@ public:
     static quint64 fileWritesSoFar();
 
     // Called (on the writing thread) the first time in a run that a store cannot write its file,
-    // with the file and the system's reason. The application tells the user.
-    using WriteFailureHandler = std::function<void(const QString& fileName, const QString& reason)>;
+    // with the file and the kind of failure (put in words with PlainReasons, not within the
+    // handler's call: the words are themselves looked up in the defaults). The application tells
+    // the user.
+    using WriteFailureHandler = std::function<void(const QString& fileName, SystemFailure failure)>;
     static void setWriteFailureHandler(WriteFailureHandler handler);
 
     // The registered QSettings format behind every store ("json").

@@ -39,6 +39,5 @@ void ToastView::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(Qt::white);
     const QRectF textRect = QRectF(rect()).adjusted(sideMargin, 0, -sideMargin, 0);
-    const QString shown = QFontMetrics(font).elidedText(message_, Qt::ElideMiddle, static_cast<int>(textRect.width()));
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    painter.drawText(textRect, textFlags, message_);
 }

@@ -39,9 +39,9 @@ QScreen* TransientToast::chooseScreen(QScreen* given)
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
-QRectF TransientToast::toastFrame(const QRectF& visibleFrame, qreal width)
+QRectF TransientToast::toastFrame(const QRectF& visibleFrame, qreal width, qreal height)
 {
-    return { visibleFrame.center().x() - width / 2.0, visibleFrame.top() + 80, width, ToastWindow::height };
+    return { visibleFrame.center().x() - width / 2.0, visibleFrame.top() + 80, width, height };
 }
 
 QRectF TransientToast::readyFrame(QuorlinReadyPlacement placement, const QRectF& frame, const QRectF& visibleFrame)
@@ -69,7 +69,7 @@ QPointer<ToastWindow> TransientToast::show(const QString& message, const QColor&
     quorlinLog(QStringLiteral("Quorlin: toast text=%1").arg(message));
     const QRectF visible = framesOf(screen).visibleFrame;
     auto* window = new ToastWindow(message, accent, static_cast<int>(visible.width()) - 40);
-    place(window, toastFrame(visible, window->geometry().width()));
+    place(window, toastFrame(visible, window->geometry().width(), window->geometry().height()));
     window->present(duration);
     return window;
 }

@@ -31,7 +31,7 @@ public:
 
     // Window frames in global y-up coordinates (origin bottom left of the main display), from the
     // screen's full frame and visible frame (without panels and docks) in the same coordinates.
-    static QRectF toastFrame(const QRectF& visibleFrame, qreal width = 320);
+    static QRectF toastFrame(const QRectF& visibleFrame, qreal width = 320, qreal height = 52);
     static QRectF readyFrame(QuorlinReadyPlacement placement, const QRectF& frame, const QRectF& visibleFrame);
     static QRectF announcementFrame(const QRectF& frame);
 

@@ -1,8 +1,12 @@
 #include "Storage/RegularFile.h"
 
+#include "Localization/PlainReasons.h"
+
 #include <QuorlinPlatform/Platform/RegularFileDescriptor.h>
 
 #include <QFile>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +15,7 @@ namespace RegularFile {
 
 QString notRegularReason()
 {
-    return QStringLiteral("not a regular file");
+    return PlainReasons::of(SystemFailure::notRegularFile);
 }
 
 bool exists(const QString& path)
@@ -25,14 +29,16 @@ std::unique_ptr<QFile> openForReading(const QString& path, QString* error)
     RegularFileDescriptor opened = RegularFileDescriptor::open(path);
     if (!opened.isOpen()) {
         if (error)
-            *error = opened.failure() == RegularFileDescriptor::Failure::notRegular ? notRegularReason() : opened.reason();
+            *error = opened.failure() == RegularFileDescriptor::Failure::notRegular ? notRegularReason()
+                : opened.failure() == RegularFileDescriptor::Failure::missing ? PlainReasons::ofErrno(ENOENT)
+                                                                              : PlainReasons::ofErrno(opened.systemError());
         return nullptr;
     }
     auto file = std::make_unique<QFile>();
     const int descriptor = opened.release();
     if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (error)
-            *error = file->errorString();
+            *error = PlainReasons::of(SystemFailure::other);
         ::close(descriptor);
         return nullptr;
     }

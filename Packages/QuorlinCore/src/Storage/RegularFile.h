@@ -16,11 +16,13 @@ namespace RegularFile {
 // Whether `path` names a regular file (links followed). Opens nothing.
 bool exists(const QString& path);
 
-// `path` opened for reading, or nothing with the reason in `error`. The QFile has no file name
+// `path` opened for reading, or nothing with the reason in `error`, in plain words of the
+// interface language (PlainReasons). The QFile has no file name
 // (it was opened from a descriptor): callers name the path themselves in messages.
 std::unique_ptr<QFile> openForReading(const QString& path, QString* error = nullptr);
 
-// The reason given for a path that names something other than a regular file.
+// The reason given for a path that names something other than a regular file, in the interface
+// language.
 QString notRegularReason();
 
 } // namespace RegularFile

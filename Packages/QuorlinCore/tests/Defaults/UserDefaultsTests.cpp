@@ -32,6 +32,22 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& text)
     return path;
 }
 
+// The kind a write failure is reported with (the handler runs under the store's lock, so the
+// words are not looked up there).
+QString failureName(SystemFailure failure)
+{
+    switch (failure) {
+    case SystemFailure::notRegularFile:
+        return QStringLiteral("notRegularFile");
+    case SystemFailure::readOnly:
+        return QStringLiteral("readOnly");
+    case SystemFailure::diskFull:
+        return QStringLiteral("diskFull");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
 }  // namespace
 
 TEST(UserDefaults, TypedValuesSurviveARoundTrip)
@@ -168,7 +184,7 @@ TEST(UserDefaults, FifoThatCannotBeMovedAsideIsNeverOpenedAndValuesLiveInMemory)
     ASSERT_TRUE(scratch.makeReadOnly());
     QStringList reports;
     UserDefaults::setWriteFailureHandler(
-        [&](const QString& file, const QString& reason) { reports << file + QStringLiteral(": ") + reason; });
+        [&](const QString& file, SystemFailure failure) { reports << file + QStringLiteral(": ") + failureName(failure); });
     auto opened = std::async(std::launch::async, [path] {
         UserDefaults store(path);
         const bool fresh = store.allKeys().isEmpty();
@@ -193,7 +209,7 @@ TEST(UserDefaults, FifoThatCannotBeMovedAsideIsNeverOpenedAndValuesLiveInMemory)
     EXPECT_FALSE(saved);
     EXPECT_EQ(fileName, path);
     // Told once, whatever the number of changes; the FIFO is where it was.
-    EXPECT_EQ(reports, QStringList { path + QStringLiteral(": not a regular file") });
+    EXPECT_EQ(reports, QStringList { path + QStringLiteral(": notRegularFile") });
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -208,7 +224,7 @@ TEST(UserDefaults, AFileFarLargerThanSettingsIsKeptAsideUnread)
     EXPECT_EQ(QDir(dir.path()).entryList({ QStringLiteral("store.json.unreadable-*") }, QDir::Files).size(), 1);
 }
 
-TEST(UserDefaults, WriteFailureIsReportedOnceWithTheSystemsReasonAndValuesStay)
+TEST(UserDefaults, WriteFailureIsReportedOnceWithItsKindAndValuesStay)
 {
     struct Case {
         const char* name;
@@ -216,8 +232,8 @@ TEST(UserDefaults, WriteFailureIsReportedOnceWithTheSystemsReasonAndValuesStay)
         QString reason;
     };
     const Case cases[] = {
-        {"read-only folder", &QuorlinTest::ScratchFilesystem::makeReadOnly, QStringLiteral("Read-only file system")},
-        {"full disk", &QuorlinTest::ScratchFilesystem::fill, QStringLiteral("No space left on device")},
+        {"read-only folder", &QuorlinTest::ScratchFilesystem::makeReadOnly, QStringLiteral("readOnly")},
+        {"full disk", &QuorlinTest::ScratchFilesystem::fill, QStringLiteral("diskFull")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +244,7 @@ TEST(UserDefaults, WriteFailureIsReportedOnceWithTheSystemsReasonAndValuesStay)
         const QString path = scratch.path() + QStringLiteral("/quorlin.json");
         QStringList reports;
         UserDefaults::setWriteFailureHandler(
-            [&](const QString& file, const QString& reason) { reports << file + QStringLiteral(": ") + reason; });
+            [&](const QString& file, SystemFailure failure) { reports << file + QStringLiteral(": ") + failureName(failure); });
         {
             UserDefaults store(path);
             store.setValue(QStringLiteral("kept"), 1);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -94,6 +95,38 @@ TEST(TransientToast, ToastIsSizedToItsText)
     }
     EXPECT_EQ(ToastWindow::width, ToastWindow::widthFor(QStringLiteral("OK")));
     EXPECT_EQ(ToastWindow::widthFor(QString(400, QLatin1Char('W')), 900), 900) << "capped by the display";
+}
+
+TEST(TransientToast, AMessageWiderThanTheDisplayAllowsWrapsWholeInATallerToast)
+{
+    const QString messages[] = {
+        QStringLiteral("파일을 저장하지 못해 클립보드에만 복사했습니다: 디스크에 공간이 없습니다"),
+        QStringLiteral("បានចម្លងទៅក្ដារតម្បៀតខ្ទាស់តែប៉ុណ្ណោះ; មិនអាចរក្សាទុកឯកសារបានទេ: ថាសពេញហើយ"),
+        QStringLiteral("Copied to the clipboard only; the file could not be saved: the disk is full"),
+    };
+    for (const QString& message : messages) {
+        SCOPED_TRACE(message.toStdString());
+        const QFontMetricsF metrics(ToastView::messageFont());
+        constexpr int narrow = 360;
+        ASSERT_GT(metrics.horizontalAdvance(message) + 2 * ToastView::sideMargin, narrow);
+        const QSize size = ToastWindow::sizeFor(message, narrow);
+        EXPECT_EQ(size.width(), narrow);
+        EXPECT_GT(size.height(), ToastWindow::height) << "more than one line";
+        // Every line is drawn inside the toast, nothing elided.
+        const QRectF room(0, 0, narrow - 2 * ToastView::sideMargin, size.height() - 2 * ToastView::topMargin);
+        const QRectF drawn = metrics.boundingRect(room, ToastView::textFlags, message);
+        EXPECT_LE(drawn.height(), room.height());
+        EXPECT_LE(drawn.width(), room.width() + 1);
+        ToastWindow window(message, Qt::blue, narrow);
+        EXPECT_EQ(window.size(), size);
+        // Wide enough for one line, it is one line high, with room above and below the tallest
+        // letters of the script.
+        const QSize oneLine = ToastWindow::sizeFor(message, 4000);
+        EXPECT_LT(oneLine.height(), size.height());
+        EXPECT_GE(oneLine.height(), ToastWindow::height);
+        EXPECT_LE(metrics.boundingRect(QRectF(0, 0, oneLine.width(), 1000), ToastView::textFlags, message).height(),
+            oneLine.height() - 2 * ToastView::topMargin);
+    }
 }
 
 TEST(TransientToast, ASecondToastLiesOnTopOfTheFirstAndEachEndsOnItsOwn)

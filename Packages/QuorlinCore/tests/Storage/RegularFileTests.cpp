@@ -113,6 +113,6 @@ TEST(RegularFile, TheReasonSaysWhatThePathIs)
     EXPECT_FALSE(RegularFile::openForReading(fifo, &reason));
     EXPECT_EQ(reason, RegularFile::notRegularReason());
     EXPECT_FALSE(RegularFile::openForReading(dir.filePath(QStringLiteral("none.json")), &reason));
-    EXPECT_EQ(reason, QStringLiteral("No such file or directory"));
+    EXPECT_EQ(reason, QStringLiteral("the file or folder is not there"));
     EXPECT_FALSE(RegularFile::openForReading(QString(), &reason));
 }

@@ -3,6 +3,7 @@
 #include "Sessions/SessionFiles.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 
 #include <QDir>
@@ -195,6 +196,12 @@ QString SessionBookStore::tooManySessionsText()
         QStringLiteral("សៀវភៅនេះមានសម័យច្រើនពេក មិនអាចបើកបានទេ (យ៉ាងច្រើន %1)។").arg(limit));
 }
 
+QString SessionBookStore::notABookText()
+{
+    return L::t(QStringLiteral("이 파일은 북이 아닙니다."), QStringLiteral("The file is not a book."),
+        QStringLiteral("ឯកសារនេះមិនមែនជាសៀវភៅទេ។"));
+}
+
 SessionBookStore::SessionBookStore(BaseFolderProvider baseFolderProvider, QObject* parent)
     : QObject(parent)
     , baseFolderProvider_(std::move(baseFolderProvider))
@@ -250,42 +257,63 @@ void SessionBookStore::refresh()
 {
     QList<Book> books;
     QHash<QUuid, QString> sources;
+    QList<Refusal> refused;
+    int unread = 0;
     if (const std::optional<QString> folder = booksFolder()) {
         QDir().mkpath(*folder);
-        const QFileInfoList files = QDir(*folder).entryInfoList(QDir::Files, QDir::Name);
+        // FIFOs, sockets and devices named like books are listed too, to be named as refused.
+        const QFileInfoList files = QDir(*folder).entryInfoList(QDir::Files | QDir::System, QDir::Name);
         QList<std::pair<Book, QString>> read;
         // What one refresh reads on the interface thread is bounded: so many files, so many bytes.
+        // Only files actually read are charged: a file over the size of a book is left out alone,
+        // and the books after it are still read.
         int filesLeft = maximumBookFiles;
         qint64 bytesLeft = maximumBooksFolderBytes;
+        const auto refuse = [&](const QFileInfo& file, const QString& reason, const QString& logged) {
+            refused.append({ file.fileName(), reason });
+            if (!refusedFilesLogged_.contains(file.filePath())) {
+                refusedFilesLogged_.insert(file.filePath());
+                quorlinLog(QStringLiteral("Quorlin Books: not listed, %1 file=%2").arg(logged, quorlinQuoted(file.filePath())));
+            }
+        };
         for (const QFileInfo& file : files) {
             // "Lecture.QUORLINBOOK" is a book too: the extension is matched in any case.
             const QString suffix = file.suffix().toLower();
             if (suffix != QLatin1String(bookExtension) && suffix != QLatin1String(legacyBookExtension))
                 continue;
+            if (file.size() > maximumBookFileSize) {
+                refuse(file, PlainReasons::largerThan(maximumBookFileSize),
+                    QStringLiteral("larger than %1 bytes (%2 bytes)").arg(maximumBookFileSize).arg(file.size()));
+                continue;
+            }
             if (filesLeft == 0 || file.size() > bytesLeft) {
-                if (!folderOverflowLogged_) {
-                    folderOverflowLogged_ = true;
-                    quorlinLog(QStringLiteral("Quorlin Books: the folder holds more than %1 books or %2 MB; the rest "
-                                              "is not listed folder=%3")
-                                   .arg(maximumBookFiles)
-                                   .arg(maximumBooksFolderBytes / (1024 * 1024))
-                                   .arg(quorlinQuoted(*folder)));
-                }
-                break;
+                ++unread;
+                continue;
             }
             --filesLeft;
-            bytesLeft -= file.size();
-            const std::optional<QByteArray> bytes = SessionFiles::readWhole(file.filePath(), maximumBookFileSize);
-            Book::DecodeFailure failure = Book::DecodeFailure::notABook;
-            if (std::optional<Book> book = bytes ? Book::decoded(*bytes, &failure) : std::nullopt)
-                read.append({ std::move(*book), file.filePath() });
-            else if (bytes && failure == Book::DecodeFailure::tooManySessions
-                && !refusedFilesLogged_.contains(file.filePath())) {
-                refusedFilesLogged_.insert(file.filePath());
-                quorlinLog(QStringLiteral("Quorlin Books: not listed, more than %1 sessions file=%2")
-                               .arg(maximumSessionsPerBook)
-                               .arg(quorlinQuoted(file.filePath())));
+            QString reason;
+            const std::optional<QByteArray> bytes = SessionFiles::readWhole(file.filePath(), maximumBookFileSize, &reason);
+            if (!bytes) {
+                refuse(file, reason, QStringLiteral("unreadable (%1)").arg(reason));
+                continue;
             }
+            bytesLeft -= bytes->size();
+            Book::DecodeFailure failure = Book::DecodeFailure::notABook;
+            if (std::optional<Book> book = Book::decoded(*bytes, &failure))
+                read.append({ std::move(*book), file.filePath() });
+            else if (failure == Book::DecodeFailure::tooManySessions)
+                refuse(file, tooManySessionsText(), QStringLiteral("more than %1 sessions").arg(maximumSessionsPerBook));
+            else
+                refuse(file, notABookText(), QStringLiteral("not a book"));
+        }
+        if (unread > 0 && !folderOverflowLogged_) {
+            folderOverflowLogged_ = true;
+            quorlinLog(QStringLiteral("Quorlin Books: the folder holds more than %1 books or %2 MB; %3 files are "
+                                      "not listed folder=%4")
+                           .arg(maximumBookFiles)
+                           .arg(maximumBooksFolderBytes / (1024 * 1024))
+                           .arg(unread)
+                           .arg(quorlinQuoted(*folder)));
         }
         const auto exactCase = [](const QString& path) {
             const QString suffix = QFileInfo(path).suffix();
@@ -307,6 +335,8 @@ void SessionBookStore::refresh()
     }
     books_ = std::move(books);
     sourceFiles_ = std::move(sources);
+    refused_ = std::move(refused);
+    unreadFiles_ = unread;
     emit booksChanged();
 }
 
@@ -536,9 +566,14 @@ SessionBookStore::ImportResult SessionBookStore::importBook(const QString& bookP
     if (!book && failure == Book::DecodeFailure::tooManySessions)
         return { std::nullopt, tooManySessionsText() };
     if (!book)
-        return { std::nullopt, QStringLiteral("The file is not a book.") };
-    if (!QDir().mkpath(*folder))
-        return { std::nullopt, QStringLiteral("Cannot create the folder ") + *folder };
+        return { std::nullopt, notABookText() };
+    if (!QDir().mkpath(*folder)) {
+        quorlinLog(QStringLiteral("Quorlin Books: cannot create the folder folder=%1").arg(quorlinQuoted(*folder)));
+        return { std::nullopt,
+            L::t(QStringLiteral("북 폴더를 만들 수 없습니다: %1"), QStringLiteral("The Books folder cannot be made: %1"),
+                QStringLiteral("មិនអាចបង្កើតថតសៀវភៅបានទេ: %1"))
+                .arg(QDir::toNativeSeparators(*folder)) };
+    }
     QString name = QFileInfo(bookPath).fileName();
     if (name.startsWith(QLatin1Char('.')))
         name[0] = QLatin1Char('_');

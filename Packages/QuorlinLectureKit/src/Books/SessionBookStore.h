@@ -51,11 +51,27 @@ public:
     static constexpr qint64 maximumBooksFolderBytes = 64LL * 1024 * 1024;
     // The sentence that tells the user why such a book does not open, in the interface language.
     static QString tooManySessionsText();
+    // The sentence for a file that holds no book, in the interface language.
+    static QString notABookText();
+
+    // A file of the Books folder named like a book that the last refresh did not list, and why
+    // (a sentence in the interface language).
+    struct Refusal {
+        QString fileName;
+        QString reason;
+        bool operator==(const Refusal&) const = default;
+    };
 
     using BaseFolderProvider = std::function<std::optional<QString>()>;
     explicit SessionBookStore(BaseFolderProvider baseFolderProvider, QObject* parent = nullptr);
 
     const QList<Book>& books() const { return books_; }
+    // The book files the last refresh could not list, in name order: too large, unreadable, not
+    // a book, too many sessions. Each is left out alone; the files after it are still read.
+    const QList<Refusal>& refusedFiles() const { return refused_; }
+    // Book files the last refresh did not read at all, being past maximumBookFiles or past
+    // maximumBooksFolderBytes of files read before them.
+    int unreadFileCount() const { return unreadFiles_; }
     // The "Books" folder of the session folder; nothing without a session folder.
     std::optional<QString> booksFolder() const;
 
@@ -75,7 +91,7 @@ public:
 
     struct ImportResult {
         std::optional<QUuid> bookID;
-        QString error; // English, when it failed
+        QString error; // in the interface language, when it failed
     };
     // Copies a book file into the Books folder under a free name (checked first: a file that is
     // not a book, or one listing too many sessions, is refused) and refreshes. Nothing without a
@@ -104,7 +120,9 @@ private:
 
     BaseFolderProvider baseFolderProvider_;
     QList<Book> books_;
-    // Files of the Books folder that are books too large to read, each logged once.
+    QList<Refusal> refused_;
+    int unreadFiles_ = 0;
+    // Files of the Books folder that could not be listed, each logged once.
     QSet<QString> refusedFilesLogged_;
     bool folderOverflowLogged_ = false;
     // The file each book was read from, so that a rewrite under another name replaces it.

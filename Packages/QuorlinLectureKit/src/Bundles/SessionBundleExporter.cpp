@@ -5,6 +5,9 @@
 #include "Sessions/LectureSessionFileNames.h"
 #include "Sessions/SessionFiles.h"
 
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -108,10 +111,12 @@ std::optional<SessionBundleError> exportBundle(const QString& sessionJSONPath, c
     return StoredZipArchive::write(files, destination);
 }
 
-ImportResult importBundle(const QString& bundlePath, const QString& folder)
+// The import itself; importBundle() logs what it refused.
+static ImportResult importInto(const QString& bundlePath, const QString& folder)
 {
     if (!QDir().mkpath(folder))
-        return { {}, SessionBundleError::unpackFailure(QStringLiteral("Cannot create the folder ") + folder) };
+        return { {}, SessionBundleError { SessionBundleError::Kind::unpackFailure,
+            PlainReasons::of(SystemFailure::noPermission), 0, QStringLiteral("cannot create the folder ") + folder } };
     // What the entries will take is known before any is decoded: more than the folder's free
     // space is refused there, rather than filling the disk.
     const QStorageInfo volume(folder);
@@ -122,14 +127,14 @@ ImportResult importBundle(const QString& bundlePath, const QString& folder)
         return { {}, archive.error };
     const StoredZipArchive::Entries& entries = archive.entries;
     if (!entries.contains(manifestEntry))
-        return { {}, SessionBundleError::invalidBundle(QStringLiteral("missing manifest.json")) };
+        return { {}, SessionBundleError::damaged(QStringLiteral("missing manifest.json")) };
     const QJsonObject manifest = QJsonDocument::fromJson(entries.value(manifestEntry)).object();
     const QJsonValue version = manifest.value(QStringLiteral("version"));
     const QJsonValue originalName = manifest.value(QStringLiteral("originalName"));
     if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || !originalName.isString())
-        return { {}, SessionBundleError::invalidBundle(QStringLiteral("unreadable manifest.json")) };
+        return { {}, SessionBundleError::damaged(QStringLiteral("unreadable manifest.json")) };
     if (!entries.contains(sessionEntry))
-        return { {}, SessionBundleError::invalidBundle(QStringLiteral("missing session.json")) };
+        return { {}, SessionBundleError::damaged(QStringLiteral("missing session.json")) };
 
     const QString originalStem = importStem(originalName.toString());
     const std::optional<LectureSession> session = LectureSession::decoded(entries.value(sessionEntry));
@@ -179,7 +184,17 @@ ImportResult importBundle(const QString& bundlePath, const QString& folder)
         }
         return { jsonPath, std::nullopt };
     }
-    return { {}, SessionBundleError::unpackFailure(QStringLiteral("no free session name in ") + folder) };
+    return { {}, SessionBundleError { SessionBundleError::Kind::unpackFailure, PlainReasons::of(SystemFailure::busy), 0,
+        QStringLiteral("no free session name in ") + folder } };
+}
+
+ImportResult importBundle(const QString& bundlePath, const QString& folder)
+{
+    ImportResult result = importInto(bundlePath, folder);
+    if (result.error)
+        quorlinLog(QStringLiteral("Quorlin: bundle import refused file=%1 reason=%2 detail=%3")
+                       .arg(quorlinQuoted(bundlePath), result.error->localizedDescription(), result.error->detail));
+    return result;
 }
 
 } // namespace SessionBundleExporter

@@ -1,6 +1,8 @@
 #include "Bundles/StoredZipArchive.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 
 #include <QDate>
@@ -11,8 +13,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace StoredZipArchive {
 
@@ -57,16 +61,16 @@ quint32 readUInt32LE(QByteArrayView bytes, qint64 at)
 std::optional<SessionBundleError> requireSignature(QByteArrayView bytes, quint32 expected, qint64 at)
 {
     if (at < 0 || at + 4 > bytes.size())
-        return SessionBundleError::invalidBundle(QStringLiteral("signature out of range"));
+        return SessionBundleError::damaged(QStringLiteral("signature out of range"));
     if (readUInt32LE(bytes, at) != expected)
-        return SessionBundleError::invalidBundle(QStringLiteral("bad ZIP signature at %1").arg(at));
+        return SessionBundleError::damaged(QStringLiteral("bad ZIP signature at %1").arg(at));
     return std::nullopt;
 }
 
 std::optional<qint64> findEndOfCentralDirectory(QByteArrayView bytes, SessionBundleError* error)
 {
     if (bytes.size() < endRecordSize) {
-        *error = SessionBundleError::invalidBundle(QStringLiteral("file too small"));
+        *error = SessionBundleError::damaged(QStringLiteral("file too small"));
         return std::nullopt;
     }
     const qint64 lowest = std::max<qint64>(0, bytes.size() - endRecordSize - largestComment);
@@ -74,7 +78,7 @@ std::optional<qint64> findEndOfCentralDirectory(QByteArrayView bytes, SessionBun
         if (readUInt32LE(bytes, at) == endRecordSignature)
             return at;
     }
-    *error = SessionBundleError::invalidBundle(QStringLiteral("missing end of central directory"));
+    *error = SessionBundleError::damaged(QStringLiteral("missing end of central directory"));
     return std::nullopt;
 }
 
@@ -116,7 +120,15 @@ bool outOfProportion(qint64 decoded, qint64 stored)
 
 QString megabytes(qint64 bytes)
 {
-    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    return PlainReasons::size(bytes);
+}
+
+// Two sizes told side by side: where human units would round them alike, the exact counts.
+std::pair<QString, QString> sizesApart(qint64 first, qint64 second)
+{
+    if (megabytes(first) != megabytes(second))
+        return { megabytes(first), megabytes(second) };
+    return { PlainReasons::bytes(first), PlainReasons::bytes(second) };
 }
 
 } // namespace
@@ -169,24 +181,37 @@ std::optional<SessionBundleError> write(
     for (const File& file : files) {
         const QByteArray name = file.name.toUtf8();
         if (QString::fromUtf8(name) != file.name)
-            return SessionBundleError::packageFailure(QStringLiteral("invalid filename ") + file.name);
+            return SessionBundleError::packageFailure(
+                L::t(QStringLiteral("“%1” 파일 이름을 번들에 넣을 수 없습니다"),
+                    QStringLiteral("the file name “%1” cannot go into a bundle"),
+                    QStringLiteral("ឈ្មោះឯកសារ “%1” មិនអាចដាក់ក្នុងបណ្តុំបានទេ"))
+                    .arg(file.name));
         if (name.size() >= 65536 || file.data.size() > maximum32 || offset > maximum32)
-            return SessionBundleError::packageFailure(QStringLiteral("bundle entry too large"));
+            return SessionBundleError::packageFailure(L::t(QStringLiteral("세션이 번들 하나에 담기에는 너무 큽니다"),
+                QStringLiteral("the session is too large for one bundle"),
+                QStringLiteral("សម័យធំពេកសម្រាប់បណ្តុំតែមួយ")));
         central.append({ name, crc32(file.data), quint32(file.data.size()), quint32(offset) });
         offset += localHeaderSize + name.size() + file.data.size();
     }
     const qint64 centralOffset = offset;
     if (centralOffset > maximum32)
-        return SessionBundleError::packageFailure(QStringLiteral("bundle too large"));
+        return SessionBundleError::packageFailure(L::t(QStringLiteral("세션이 번들 하나에 담기에는 너무 큽니다"),
+                QStringLiteral("the session is too large for one bundle"),
+                QStringLiteral("សម័យធំពេកសម្រាប់បណ្តុំតែមួយ")));
     qint64 centralSize = 0;
     for (const Central& entry : central)
         centralSize += centralHeaderSize + entry.name.size();
     if (centralOffset + centralSize > maximum32 || central.size() > 65535)
-        return SessionBundleError::packageFailure(QStringLiteral("central directory too large"));
+        return SessionBundleError::packageFailure(L::t(QStringLiteral("세션이 번들 하나에 담기에는 너무 큽니다"),
+                QStringLiteral("the session is too large for one bundle"),
+                QStringLiteral("សម័យធំពេកសម្រាប់បណ្តុំតែមួយ")));
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return SessionBundleError::packageFailure(out.errorString());
+    if (!out.open(QIODevice::WriteOnly)) {
+        const int code = errno;
+        return SessionBundleError { SessionBundleError::Kind::packageFailure, PlainReasons::ofErrno(code), 0,
+            out.errorString() };
+    }
     bool ok = true;
     for (qsizetype i = 0; i < files.size() && ok; ++i) {
         const Central& entry = central[i];
@@ -238,9 +263,11 @@ std::optional<SessionBundleError> write(
     appendUInt16LE(tail, 0);
     ok = ok && out.write(tail) == tail.size();
     if (!ok || !out.commit()) {
-        const QString reason = out.errorString();
+        const int code = errno;
+        SessionBundleError failure { SessionBundleError::Kind::packageFailure, PlainReasons::ofErrno(code), 0,
+            out.errorString() };
         out.cancelWriting();
-        return SessionBundleError::packageFailure(reason);
+        return failure;
     }
     return std::nullopt;
 }
@@ -250,12 +277,13 @@ std::optional<QByteArray> inflate(QByteArrayView deflated, qint64 uncompressedSi
     if (uncompressedSize == 0)
         return QByteArray();
     if (deflated.isEmpty()) {
-        *error = SessionBundleError::unpackFailure(QStringLiteral("empty deflate payload"));
+        *error = SessionBundleError::damaged(QStringLiteral("empty deflate payload"), SessionBundleError::Kind::unpackFailure);
         return std::nullopt;
     }
     z_stream stream {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        *error = SessionBundleError::unpackFailure(QStringLiteral("deflate decoder unavailable"));
+        *error = SessionBundleError { SessionBundleError::Kind::unpackFailure, PlainReasons::of(SystemFailure::unsupported), 0,
+            QStringLiteral("deflate decoder unavailable") };
         return std::nullopt;
     }
     struct End {
@@ -289,8 +317,9 @@ std::optional<QByteArray> inflate(QByteArrayView deflated, qint64 uncompressedSi
             break;
         }
         if (output.size() + produced > uncompressedSize) {
-            *error = SessionBundleError::unpackFailure(
-                QStringLiteral("deflate decoded more than %1 bytes").arg(uncompressedSize));
+            *error = SessionBundleError::damaged(
+                QStringLiteral("deflate decoded more than %1 bytes").arg(uncompressedSize),
+                SessionBundleError::Kind::unpackFailure);
             return std::nullopt;
         }
         output.append(reinterpret_cast<const char*>(chunk.data()), produced);
@@ -300,8 +329,9 @@ std::optional<QByteArray> inflate(QByteArrayView deflated, qint64 uncompressedSi
             break;
     }
     if (failed || status != Z_STREAM_END || output.size() != uncompressedSize) {
-        *error = SessionBundleError::unpackFailure(
-            QStringLiteral("deflate decoded %1 of %2 bytes").arg(failed ? 0 : output.size()).arg(uncompressedSize));
+        *error = SessionBundleError::damaged(
+            QStringLiteral("deflate decoded %1 of %2 bytes").arg(failed ? 0 : output.size()).arg(uncompressedSize),
+            SessionBundleError::Kind::unpackFailure);
         return std::nullopt;
     }
     return output;
@@ -316,13 +346,14 @@ ReadResult readEntries(const QString& path, std::optional<qint64> room)
     QFile& file = *opened;
     const qint64 size = file.size();
     if (size < endRecordSize)
-        return { {}, SessionBundleError::invalidBundle(QStringLiteral("file too small")) };
+        return { {}, SessionBundleError::damaged(QStringLiteral("file too small")) };
     uchar* mapped = file.map(0, size);
     if (!mapped) {
         // Some file systems cannot map: read it instead.
         const QByteArray bytes = file.readAll();
         if (bytes.size() != size)
-            return { {}, SessionBundleError::unpackFailure(file.errorString()) };
+            return { {}, SessionBundleError { SessionBundleError::Kind::unpackFailure,
+                PlainReasons::of(SystemFailure::deviceGone), 0, file.errorString() } };
         return readEntries(QByteArrayView(bytes), room);
     }
     ReadResult result = readEntries(QByteArrayView(reinterpret_cast<const char*>(mapped), size), room);
@@ -344,11 +375,13 @@ ReadResult readEntries(QByteArrayView bytes, std::optional<qint64> room)
     const qint64 centralOffset = readUInt32LE(bytes, *end + 16);
     const qint64 centralEnd = centralOffset + centralSize;
     if (centralEnd > bytes.size())
-        return invalid(QStringLiteral("central directory out of range"));
+        return fail(SessionBundleError::damaged(QStringLiteral("central directory out of range")));
     if (total > maximumEntries)
-        return invalid(QStringLiteral("too many entries (%1)").arg(total));
+        return invalid(L::t(QStringLiteral("파일이 너무 많이 들어 있습니다 (%1개)"), QStringLiteral("it holds too many files (%1)"),
+                QStringLiteral("វាមានឯកសារច្រើនពេក (%1)"))
+                           .arg(total));
     if (total * centralHeaderSize > centralSize)
-        return invalid(QStringLiteral("central directory too small for %1 entries").arg(total));
+        return fail(SessionBundleError::damaged(QStringLiteral("central directory too small for %1 entries").arg(total)));
 
     // First the whole directory is checked, so that nothing is decoded from an archive that
     // would be refused further on.
@@ -367,7 +400,7 @@ ReadResult readEntries(QByteArrayView bytes, std::optional<qint64> room)
         if (const auto bad = requireSignature(bytes, centralHeaderSignature, position))
             return fail(*bad);
         if (position + centralHeaderSize > centralEnd)
-            return invalid(QStringLiteral("central entry out of range"));
+            return fail(SessionBundleError::damaged(QStringLiteral("central entry out of range")));
         const quint16 madeBy = readUInt16LE(bytes, position + 4);
         const quint16 flags = readUInt16LE(bytes, position + 8);
         Record record;
@@ -382,23 +415,33 @@ ReadResult readEntries(QByteArrayView bytes, std::optional<qint64> room)
         record.localOffset = readUInt32LE(bytes, position + 42);
         const qint64 nameEnd = position + centralHeaderSize + nameLength;
         if (nameEnd > centralEnd)
-            return invalid(QStringLiteral("central filename out of range"));
+            return fail(SessionBundleError::damaged(QStringLiteral("central filename out of range")));
         if (flags & 1)
-            return invalid(QStringLiteral("encrypted entries are not supported"));
+            return invalid(L::t(QStringLiteral("암호화된 파일이 들어 있어 열 수 없습니다"),
+                QStringLiteral("it holds encrypted files, which cannot be opened"),
+                QStringLiteral("វាមានឯកសារដែលបានអ៊ិនគ្រីប ដែលមិនអាចបើកបានទេ")));
         const QByteArrayView rawName = bytes.sliced(position + centralHeaderSize, nameLength);
         if (isUnsafeName(rawName))
-            return invalid(QStringLiteral("unsafe entry name"));
+            return invalid(L::t(QStringLiteral("폴더 밖에 쓰일 수 있는 이름의 파일이 들어 있습니다"),
+                QStringLiteral("a file in it has a name that would write outside its folder"),
+                QStringLiteral("ឯកសារមួយក្នុងនោះមានឈ្មោះដែលនឹងសរសេរនៅខាងក្រៅថតរបស់វា")));
         if ((madeBy >> 8) == unixHost && ((externalAttributes >> 16) & fileTypeMask) == symbolicLinkType)
-            return invalid(QStringLiteral("symbolic link entries are not supported"));
+            return invalid(L::t(QStringLiteral("다른 파일을 가리키는 링크가 들어 있어 열 수 없습니다"),
+                QStringLiteral("it holds links to other files, which cannot be opened"),
+                QStringLiteral("វាមានតំណទៅឯកសារផ្សេង ដែលមិនអាចបើកបានទេ")));
         const std::optional<QString> name = strictUtf8(rawName);
         position = nameEnd + extraLength + commentLength;
         if (!name || name->isEmpty() || name->endsWith(QLatin1Char('/')))
             continue;
         if (record.compressedSize > maximumEntrySize || record.uncompressedSize > maximumEntrySize)
-            return invalid(QStringLiteral("entry too large: ") + *name);
+            return invalid(L::t(QStringLiteral("“%1” 항목이 %2보다 큽니다"), QStringLiteral("the entry “%1” is larger than %2"),
+                QStringLiteral("ធាតុ “%1” ធំជាង %2"))
+                           .arg(*name, PlainReasons::size(maximumEntrySize)));
         decodedTotal += record.uncompressedSize;
         if (decodedTotal > maximumTotalSize)
-            return invalid(QStringLiteral("archive too large"));
+            return invalid(L::t(QStringLiteral("풀면 %1보다 커집니다"), QStringLiteral("it would unpack to more than %1"),
+                QStringLiteral("វានឹងពន្លាលើសពី %1"))
+                           .arg(PlainReasons::size(maximumTotalSize)));
         record.name = *name;
         records.append(std::move(record));
     }
@@ -422,28 +465,28 @@ ReadResult readEntries(QByteArrayView bytes, std::optional<qint64> room)
                 .arg(megabytes(bytes.size()), megabytes(decodedTotal)),
             QStringLiteral("បណ្តុំ %1 នឹងពង្រីកទៅ %2 ច្រើនជាងសម័យមួយអាចផ្ទុកបាន; វាខូច ឬមានគ្រោះថ្នាក់។")
                 .arg(megabytes(bytes.size()), megabytes(decodedTotal))));
-    if (room && decodedTotal > *room)
+    if (room && decodedTotal > *room) {
+        const auto [needed, available] = sizesApart(decodedTotal, std::max<qint64>(*room, 0));
         return fail(SessionBundleError::unpackFailure(
-            L::t(QStringLiteral("공간이 부족합니다. 번들을 풀려면 %1가 필요하지만 %2만 남아 있습니다.")
-                     .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))),
-                QStringLiteral("there is not enough free space: the bundle needs %1 and only %2 are free.")
-                    .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))),
-                QStringLiteral("ទំហំទំនេរមិនគ្រប់គ្រាន់ទេ: បណ្តុំត្រូវការ %1 ប៉ុន្តែនៅសល់តែ %2 ប៉ុណ្ណោះ។")
-                    .arg(megabytes(decodedTotal), megabytes(std::max<qint64>(*room, 0))))));
+            L::t(QStringLiteral("공간이 부족합니다. 번들을 풀려면 %1가 필요하지만 %2만 남아 있습니다."),
+                QStringLiteral("there is not enough free space: the bundle needs %1 and only %2 are free."),
+                QStringLiteral("ទំហំទំនេរមិនគ្រប់គ្រាន់ទេ: បណ្តុំត្រូវការ %1 ប៉ុន្តែនៅសល់តែ %2 ប៉ុណ្ណោះ។"))
+                .arg(needed, available)));
+    }
 
     Entries entries;
     for (const Record& record : records) {
         if (const auto bad = requireSignature(bytes, localHeaderSignature, record.localOffset))
             return fail(*bad);
         if (record.localOffset + localHeaderSize > bytes.size())
-            return invalid(QStringLiteral("local header out of range"));
+            return fail(SessionBundleError::damaged(QStringLiteral("local header out of range")));
         const qint64 dataStart = record.localOffset + localHeaderSize + readUInt16LE(bytes, record.localOffset + 26)
             + readUInt16LE(bytes, record.localOffset + 28);
         const qint64 dataEnd = dataStart + record.compressedSize;
         if (dataEnd > bytes.size())
-            return invalid(QStringLiteral("entry data out of range"));
+            return fail(SessionBundleError::damaged(QStringLiteral("entry data out of range")));
         if (dataEnd > centralOffset)
-            return invalid(QStringLiteral("entry data reaches into the central directory"));
+            return fail(SessionBundleError::damaged(QStringLiteral("entry data reaches into the central directory")));
 
         const QByteArrayView data = bytes.sliced(dataStart, record.compressedSize);
         QByteArray contents;
@@ -454,13 +497,13 @@ ReadResult readEntries(QByteArrayView bytes, std::optional<qint64> room)
             contents = std::move(*inflated);
         } else if (record.method == 0) {
             if (record.compressedSize != record.uncompressedSize)
-                return invalid(QStringLiteral("stored entry size mismatch"));
+                return fail(SessionBundleError::damaged(QStringLiteral("stored entry size mismatch")));
             contents = data.toByteArray();
         } else {
             return fail(SessionBundleError::unsupportedCompression(record.method));
         }
         if (crc32(contents) != record.crc)
-            return invalid(QStringLiteral("CRC mismatch for ") + record.name);
+            return fail(SessionBundleError::damaged(QStringLiteral("CRC mismatch for ") + record.name));
         entries.insert(lastComponent(record.name), std::move(contents));
     }
     return { std::move(entries), std::nullopt };

@@ -5,6 +5,10 @@
 #include "Sessions/SessionAudioSplice.h"
 #include "Sessions/SessionMerger.h"
 
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +73,10 @@ void SessionBookFilmExport::start(const QStringList& sessionPaths, const QString
         return;
     }
     if (sessionPaths.size() > SessionBookFilmModel::maximumParts) {
-        fail(QStringLiteral("A film can join at most %1 sessions.").arg(SessionBookFilmModel::maximumParts));
+        const QString most = QString::number(SessionBookFilmModel::maximumParts);
+        fail(L::t(QStringLiteral("동영상 하나에는 세션을 %1개까지만 이어 붙일 수 있습니다.").arg(most),
+            QStringLiteral("A film can join at most %1 sessions.").arg(most),
+            QStringLiteral("ខ្សែភាពយន្តមួយអាចភ្ជាប់សម័យបានយ៉ាងច្រើន %1។").arg(most)));
         return;
     }
     auto parts = std::make_shared<FilmParts>();
@@ -88,7 +95,7 @@ void SessionBookFilmExport::loadNext(std::shared_ptr<FilmParts> parts)
     // One session at a time: each deck opens (a converter may run for it) before the next begins.
     const std::weak_ptr<bool> alive = alive_;
     if (!hooks_.loadModel) {
-        fail(QStringLiteral("Cannot decode session JSON"));
+        fail(unreadableSessionText(parts->paths[parts->models.size()]));
         return;
     }
     hooks_.loadModel(parts->paths[parts->models.size()],
@@ -96,7 +103,7 @@ void SessionBookFilmExport::loadNext(std::shared_ptr<FilmParts> parts)
             if (alive.expired())
                 return;
             if (!model) {
-                fail(QStringLiteral("Cannot decode session JSON"));
+                fail(unreadableSessionText(parts->paths[parts->models.size()]));
                 return;
             }
             parts->models.append(std::move(model));
@@ -115,7 +122,10 @@ void SessionBookFilmExport::joinAudio(std::shared_ptr<FilmParts> parts)
     QString folderError;
     const std::optional<QString> folder = SessionVideoExporter::temporaryFolder(&folderError);
     if (!folder) {
-        fail(folderError);
+        quorlinLog(QStringLiteral("Quorlin: book film export failed detail=%1").arg(folderError));
+        fail(SessionVideoExporter::ExportError { SessionVideoExporter::ExportError::Kind::writerSetup,
+            PlainReasons::of(SystemFailure::noPermission) }
+                .description());
         return;
     }
     const QString audioPath = QDir(*folder).filePath(
@@ -140,8 +150,9 @@ void SessionBookFilmExport::joinAudio(std::shared_ptr<FilmParts> parts)
             return;
         const SessionAudioSplice::Outcome outcome = watcher->result();
         if (outcome.error) {
-            fail(QStringLiteral("Audio merge failed: ")
-                + (outcome.error->isEmpty() ? QStringLiteral("export") : *outcome.error));
+            quorlinLog(QStringLiteral("Quorlin: book film audio merge failed detail=%1").arg(*outcome.error));
+            fail(L::t(QStringLiteral("세션들의 소리를 합치지 못했습니다."), QStringLiteral("The sessions' sound could not be joined."),
+                QStringLiteral("មិនអាចភ្ជាប់សំឡេងនៃសម័យបានទេ។")));
             return;
         }
         render(parts, outcome.written ? joinedAudio_ : std::nullopt);
@@ -175,6 +186,13 @@ void SessionBookFilmExport::render(std::shared_ptr<FilmParts> parts, std::option
             if (done_)
                 done_(std::nullopt);
         });
+}
+
+QString SessionBookFilmExport::unreadableSessionText(const QString& path)
+{
+    return L::t(QStringLiteral("\u201C%1\u201D 세션을 읽을 수 없습니다."), QStringLiteral("The session \u201C%1\u201D could not be read."),
+        QStringLiteral("មិនអាចអានសម័យ \u201C%1\u201D បានទេ។"))
+        .arg(QFileInfo(path).fileName());
 }
 
 void SessionBookFilmExport::fail(const QString& error)

@@ -55,6 +55,8 @@ private:
     void joinAudio(std::shared_ptr<FilmParts> parts);
     void render(std::shared_ptr<FilmParts> parts, std::optional<QString> joinedAudio);
     void fail(const QString& error);
+    // "The session “name” could not be read.", in the interface language.
+    static QString unreadableSessionText(const QString& path);
     void removeJoinedAudio();
 
     Hooks hooks_;

@@ -4,6 +4,8 @@
 
 #include <QuorlinCore/Drawing/SlideComposer.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 #include <QuorlinPlatform/Media/VideoAudioJoiner.h>
 
@@ -49,39 +51,50 @@ int evenWithin(int value, int low, int high)
     return std::clamp(value, low, high) & ~1;
 }
 
+// A failure of making the film: the user reads its kind in plain words, the log what failed.
+SessionVideoExporter::ExportError filmFailure(SystemFailure failure, const QString& detail)
+{
+    quorlinLog(QStringLiteral("Quorlin: session video export failed detail=%1").arg(detail));
+    return { SessionVideoExporter::ExportError::Kind::writerSetup, PlainReasons::of(failure) };
+}
+
 // Moves the finished film into place whole: renamed over the destination when both are on one
 // file system, else copied beside it and renamed there. The earlier file stays on any failure.
-bool replaceDestination(const QString& film, const QString& destination, QString* error)
+std::optional<SessionVideoExporter::ExportError> replaceDestination(const QString& film, const QString& destination)
 {
     const QByteArray from = QFile::encodeName(film);
     const QByteArray to = QFile::encodeName(destination);
     if (::rename(from.constData(), to.constData()) == 0)
-        return true;
+        return std::nullopt;
     if (errno != EXDEV) {
-        *error = QStringLiteral("cannot move the film into place: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        return false;
+        const int code = errno;
+        return filmFailure(SystemFailures::ofErrno(code),
+            QStringLiteral("cannot move the film into place: %1").arg(QString::fromLocal8Bit(strerror(code))));
     }
     QFile source(film);
     QSaveFile target(destination);
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot copy the film into place: %1")
-                     .arg(source.isOpen() ? target.errorString() : source.errorString());
-        return false;
+        const int code = errno;
+        return filmFailure(SystemFailures::ofErrno(code),
+            QStringLiteral("cannot copy the film into place: %1")
+                .arg(source.isOpen() ? target.errorString() : source.errorString()));
     }
     QByteArray buffer;
     while (!source.atEnd()) {
         buffer = source.read(1 << 20);
         if (buffer.isEmpty() || target.write(buffer) != buffer.size()) {
-            *error = QStringLiteral("cannot copy the film into place: %1").arg(target.errorString());
+            const int code = errno;
+            const QString detail = QStringLiteral("cannot copy the film into place: %1").arg(target.errorString());
             target.cancelWriting();
-            return false;
+            return filmFailure(SystemFailures::ofErrno(code), detail);
         }
     }
     if (!target.commit()) {
-        *error = QStringLiteral("cannot copy the film into place: %1").arg(target.errorString());
-        return false;
+        const int code = errno;
+        return filmFailure(SystemFailures::ofErrno(code),
+            QStringLiteral("cannot copy the film into place: %1").arg(target.errorString()));
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -123,18 +136,22 @@ QString SessionVideoExporter::ExportError::description() const
 {
     switch (kind) {
     case Kind::noSession:
-        return L::t(QStringLiteral("내보낼 세션이 없습니다."), QStringLiteral("There is no session to export."));
+        return L::t(QStringLiteral("내보낼 세션이 없습니다."), QStringLiteral("There is no session to export."),
+            QStringLiteral("គ្មានសម័យដើម្បីនាំចេញទេ។"));
     case Kind::tooLong:
         return L::t(QStringLiteral("24시간보다 긴 세션은 동영상으로 내보낼 수 없습니다."),
-            QStringLiteral("Sessions longer than 24 hours cannot be exported as a video."));
+            QStringLiteral("Sessions longer than 24 hours cannot be exported as a video."),
+            QStringLiteral("សម័យដែលវែងជាង 24 ម៉ោងមិនអាចនាំចេញជាវីដេអូបានទេ។"));
     case Kind::cancelled:
-        return L::t(QStringLiteral("내보내기가 취소되었습니다."), QStringLiteral("The export was cancelled."));
+        return L::t(QStringLiteral("내보내기가 취소되었습니다."), QStringLiteral("The export was cancelled."),
+            QStringLiteral("ការនាំចេញត្រូវបានបោះបង់។"));
     case Kind::pixelBufferPool:
     case Kind::writerSetup:
         break;
     }
-    return L::t(QStringLiteral("동영상을 만들 수 없습니다: "), QStringLiteral("The video could not be made: "))
-        + message;
+    return L::t(QStringLiteral("동영상을 만들 수 없습니다: %1"), QStringLiteral("The video could not be made: %1"),
+        QStringLiteral("មិនអាចបង្កើតវីដេអូបានទេ: %1"))
+        .arg(message);
 }
 
 SessionVideoExporter::SessionVideoExporter(SessionVideoExportModelProviding& model, QObject* parent)
@@ -217,7 +234,7 @@ void SessionVideoExporter::exportTo(const QString& destinationPath, const Config
     QString folderError;
     const std::optional<QString> folder = temporaryFolder(&folderError);
     if (!folder) {
-        answerNow({ ExportError::Kind::writerSetup, folderError });
+        answerNow(filmFailure(SystemFailure::noPermission, folderError));
         return;
     }
     if (worker_.joinable())
@@ -298,8 +315,8 @@ void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
     settings.capBitRate = true;
     std::unique_ptr<ScreenVideoWriter> writer = ScreenVideoWriter::create(settings);
     if (!writer->startWriting()) {
-        error = ExportError { ExportError::Kind::writerSetup,
-            writer->errorDescription().value_or(QStringLiteral("startWriting failed")) };
+        error = filmFailure(systemFailureOf(writer->failure()),
+            writer->errorDescription().value_or(QStringLiteral("startWriting failed")));
     }
 
     // The moments at which the picture can change: a frame between two of them repeats the last.
@@ -364,8 +381,8 @@ void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
             paintedState = state;
         }
         if (!writer->appendVideo(frame, time)) {
-            error = ExportError { ExportError::Kind::writerSetup,
-                writer->errorDescription().value_or(QStringLiteral("encode failed")) };
+            error = filmFailure(systemFailureOf(writer->failure()),
+                writer->errorDescription().value_or(QStringLiteral("encode failed")));
             break;
         }
         // Every whole per mille reaches the GUI thread (all values of a short film).
@@ -383,8 +400,8 @@ void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
         }
     }
     if (!error && !writer->finishWriting())
-        error = ExportError { ExportError::Kind::writerSetup,
-            writer->errorDescription().value_or(QStringLiteral("finish failed")) };
+        error = filmFailure(systemFailureOf(writer->failure()),
+            writer->errorDescription().value_or(QStringLiteral("finish failed")));
     if (error)
         writer->cancelWriting();
     writer.reset();
@@ -394,16 +411,13 @@ void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
         const VideoAudioJoiner::Result joined
             = VideoAudioJoiner::join(job->temporaryVideo, *job->audioPath, job->audioOffset, job->temporaryFilm);
         if (!joined.ok)
-            error = ExportError { ExportError::Kind::writerSetup,
-                joined.error.isEmpty() ? QStringLiteral("mux failed") : joined.error };
+            error = filmFailure(joined.failure, joined.error.isEmpty() ? QStringLiteral("mux failed") : joined.error);
         film = job->temporaryFilm;
     }
     if (!error && job->cancelled)
         error = ExportError { ExportError::Kind::cancelled, {} };
     if (!error) {
-        QString reason;
-        if (!replaceDestination(film, job->destination, &reason))
-            error = ExportError { ExportError::Kind::writerSetup, reason };
+        error = replaceDestination(film, job->destination);
     }
     cleanUp();
     QMetaObject::invokeMethod(

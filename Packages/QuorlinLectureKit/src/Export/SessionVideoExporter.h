@@ -47,7 +47,7 @@ public:
     struct ExportError {
         enum class Kind { writerSetup, noSession, pixelBufferPool, cancelled, tooLong };
         Kind kind = Kind::writerSetup;
-        QString message; // writerSetup: what failed
+        QString message; // writerSetup: why, in plain words of the interface language
         // The text an alert shows.
         QString description() const;
     };

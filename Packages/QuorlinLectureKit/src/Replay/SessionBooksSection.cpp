@@ -6,6 +6,7 @@
 
 #include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Modal/AlertAccessory.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Thumbnails/ThumbnailCache.h>
@@ -16,6 +17,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -28,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -227,6 +230,85 @@ void SessionBooksSection::rebuild()
         if (shown < total)
             rowsLayout_->addWidget(moreSessionsRow(book.id, shown, total));
     }
+    // The book files that are not listed say so, each by name with its reason; past a few, and
+    // for files not read at all, one row counts them.
+    const QList<SessionBookStore::Refusal>& refused = store_.refusedFiles();
+    const qsizetype named = std::min<qsizetype>(refused.size(), refusedRowsShown);
+    for (qsizetype index = 0; index < named; ++index)
+        rowsLayout_->addWidget(noticeRow(refusedBookText(refused.at(index))));
+    const qsizetype unnamed = refused.size() - named;
+    if (unnamed > 0 || store_.unreadFileCount() > 0)
+        rowsLayout_->addWidget(noticeRow(unlistedBooksText(unnamed, store_.unreadFileCount())));
+}
+
+QString SessionBooksSection::refusedBookText(const SessionBookStore::Refusal& refusal)
+{
+    return L::t(QStringLiteral("\u201C%1\u201D 북을 읽을 수 없습니다: %2"), QStringLiteral("\u201C%1\u201D could not be read: %2"),
+        QStringLiteral("\u201C%1\u201D មិនអាចអានបានទេ: %2"))
+        .arg(refusal.fileName, refusal.reason);
+}
+
+QString SessionBooksSection::unlistedBooksText(qsizetype refused, int unread)
+{
+    QStringList parts;
+    if (refused > 0) {
+        const QString count = QString::number(refused);
+        parts.append(L::t(QStringLiteral("북 파일 %1개를 더 읽을 수 없습니다.").arg(count),
+            QStringLiteral("%1 more book files could not be read.").arg(count),
+            QStringLiteral("ឯកសារសៀវភៅ %1 ទៀតមិនអាចអានបានទេ។").arg(count)));
+    }
+    if (unread > 0) {
+        const QString count = QString::number(unread);
+        const QString files = QString::number(SessionBookStore::maximumBookFiles);
+        const QString size = PlainReasons::size(SessionBookStore::maximumBooksFolderBytes);
+        parts.append(L::t(QStringLiteral("북 파일 %1개는 표시하지 않았습니다: 한 번에 %2개, 모두 %3까지만 읽습니다.")
+                              .arg(count, files, size),
+            QStringLiteral("%1 book files are not listed: at most %2 files of %3 in all are read.").arg(count, files, size),
+            QStringLiteral("ឯកសារសៀវភៅ %1 មិនត្រូវបានបង្ហាញទេ: អានបានយ៉ាងច្រើន %2 ឯកសារ សរុប %3។")
+                .arg(count, files, size)));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QWidget* SessionBooksSection::noticeRow(const QString& text)
+{
+    auto* row = new QWidget(rows_);
+    row->setObjectName(QStringLiteral("replayBookRefused"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 3, 10, 3);
+    layout->setSpacing(noticeSpacing);
+    QLabel* mark = ReplayStyle::symbolLabel(QStringLiteral("exclamationmark.triangle"), 10, QColor(255, 159, 10, 178), row);
+    mark->setFixedWidth(noticeMarkWidth);
+    layout->addWidget(mark, 0, Qt::AlignTop);
+    const QFont font = ReplayStyle::font(10);
+    QLabel* label = ReplayStyle::plainLabel(text, font, ReplayStyle::white(0.55), row);
+    // Long names and reasons wrap in the narrow sidebar rather than being cut; the label is as tall
+    // as its lines are drawn.
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setToolTip(text);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    label->setMinimumHeight(wrappedHeight(text, font, noticeTextWidth));
+    layout->addWidget(label, 1);
+    return row;
+}
+
+int SessionBooksSection::wrappedHeight(const QString& text, const QFont& font, int width)
+{
+    // Measured by laying the text out: each line is as tall as the fonts that draw it (a Khmer
+    // fallback is taller than the label's own font, which a label's own estimate goes by).
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
 }
 
 QWidget* SessionBooksSection::moreSessionsRow(const QUuid& bookID, qsizetype shown, qsizetype total)

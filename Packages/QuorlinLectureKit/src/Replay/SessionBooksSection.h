@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QFont;
 class QLineEdit;
 class QMenu;
 class QVBoxLayout;
@@ -31,6 +32,15 @@ public:
     // An unfolded book lists this many of its sessions at first, and this many more at each
     // click on the row beneath them.
     static constexpr qsizetype sessionRowsPerPage = 50;
+    // Book files that are not listed are named one a row up to this many; one row counts the rest.
+    static constexpr qsizetype refusedRowsShown = 5;
+
+    // "“name” could not be read: reason", in the interface language.
+    static QString refusedBookText(const SessionBookStore::Refusal& refusal);
+    // How many more book files are not listed, and why, in the interface language.
+    static QString unlistedBooksText(qsizetype refused, int unread);
+    // The height of `text` wrapped at `width` as it is drawn in `font`.
+    static int wrappedHeight(const QString& text, const QFont& font, int width);
 
     const std::optional<QUuid>& focusedBookID() const { return focusedBookID_; }
     void setFocusedBookID(const std::optional<QUuid>& id);
@@ -78,6 +88,12 @@ private:
         const SessionBookStore::Book& book, const QString& fileName, const SessionLibrary::Entry* entry);
     // The row under a long book's listed sessions that lists the next ones.
     QWidget* moreSessionsRow(const QUuid& bookID, qsizetype shown, qsizetype total);
+    // A warning row under the books: a mark and a wrapped text.
+    QWidget* noticeRow(const QString& text);
+    // Its text's width in the sidebar (220 wide): less its margins, the mark and the spacing.
+    static constexpr int noticeMarkWidth = 14;
+    static constexpr int noticeSpacing = 6;
+    static constexpr int noticeTextWidth = 220 - 2 * 10 - noticeMarkWidth - noticeSpacing;
 
     SessionBookStore& store_;
     SessionLibrary& library_;

@@ -10,8 +10,8 @@
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Modal/FolderReveal.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinPlatform/Desktop/DesktopService.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 #include <QAbstractButton>
@@ -97,7 +97,7 @@ void SessionReplayExportController::succeeded(const QString& path)
 {
     emit exported(path);
     // The file manager is asked from a later turn: the D-Bus call may take a moment.
-    QTimer::singleShot(0, this, [path] { DesktopService::shared().revealInFolder(path); });
+    QTimer::singleShot(0, this, [path] { FolderReveal::reveal(path); });
 }
 
 void SessionReplayExportController::fail(const QString& text)

@@ -9,8 +9,8 @@
 #include "Sessions/SessionMerger.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Modal/FolderReveal.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinPlatform/Desktop/DesktopService.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -81,7 +81,7 @@ std::unique_ptr<QMenu> SessionRowActions::makeRowMenu(const SessionLibrary::Entr
     add(L::t(QStringLiteral("태그 편집…"), QStringLiteral("Edit tags…"), QStringLiteral("កែស្លាក")), "editTags",
         [this, entry] { editTagsPrompt(entry); });
     add(L::t(QStringLiteral("폴더에서 보기"), QStringLiteral("Show in Folder"), QStringLiteral("បង្ហាញក្នុងថត")),
-        "showInFolder", [entry] { DesktopService::shared().revealInFolder(entry.url.toLocalFile()); });
+        "showInFolder", [entry] { FolderReveal::reveal(entry.url.toLocalFile()); });
     add(L::t(QStringLiteral("번들로 내보내기…"), QStringLiteral("Export as Bundle…"), QStringLiteral("នាំចេញជាកញ្ចប់")),
         "exportBundle", [this, entry] { exportSessionBundle(entry); });
     menu->addSeparator();
@@ -172,7 +172,7 @@ void SessionRowActions::exportSessionBundle(const SessionLibrary::Entry& entry)
         emit exportFailed(error->localizedDescription());
         return;
     }
-    DesktopService::shared().revealInFolder(target);
+    FolderReveal::reveal(target);
 }
 
 void SessionRowActions::setMergeSelection(const std::optional<SessionLibrary::Entry>& entry)

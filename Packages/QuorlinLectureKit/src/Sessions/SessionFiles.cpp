@@ -1,5 +1,7 @@
 #include "Sessions/SessionFiles.h"
 
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/FileMoves.h>
 #include <QuorlinCore/Storage/RegularFile.h>
 
@@ -10,7 +12,6 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -36,8 +37,10 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: write failed path=%1 error=%2").arg(quorlinQuoted(path), file.errorString()));
         if (error)
-            *error = file.errorString();
+            *error = PlainReasons::ofErrno(code);
         file.cancelWriting();
         return false;
     }
@@ -54,14 +57,18 @@ bool writeNewThrough(const QString& path, const std::function<bool(QFile& aside)
     QTemporaryFile aside(target.dir().filePath(QStringLiteral(".quorlin-new-XXXXXX")));
     if (!aside.open() || !FileMoves::applyNewFileMode(aside.fileName()) || !fill(aside) || !aside.flush()
         || ::fsync(aside.handle()) != 0) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: write failed path=%1 error=%2").arg(quorlinQuoted(path), aside.errorString()));
         if (error && error->isEmpty())
-            *error = aside.errorString();
+            *error = PlainReasons::ofErrno(code);
         return false;
     }
     // Moved in without replacing anything; when the name is taken the temporary file goes.
     if (!FileMoves::moveWithoutReplacing(aside.fileName(), target.absoluteFilePath())) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: move into place failed path=%1 errno=%2").arg(quorlinQuoted(path)).arg(code));
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = PlainReasons::ofErrno(code);
         return false;
     }
     aside.setAutoRemove(false);
@@ -82,15 +89,17 @@ bool copyNew(const QString& source, const QString& destination, QString* error)
         return false;
     return writeNewThrough(
         destination,
-        [&from, error](QFile& aside) {
+        [&from, &source, error](QFile& aside) {
             constexpr qint64 piece = 1024 * 1024;
             while (true) {
                 const QByteArray bytes = from->read(piece);
                 if (bytes.isEmpty()) {
                     if (from->error() == QFile::NoError)
                         return true;
+                    quorlinLog(QStringLiteral("Quorlin: copy read failed path=%1 error=%2")
+                                   .arg(quorlinQuoted(source), from->errorString()));
                     if (error)
-                        *error = from->errorString();
+                        *error = PlainReasons::of(SystemFailure::other);
                     return false;
                 }
                 if (aside.write(bytes) != bytes.size())
@@ -111,12 +120,14 @@ std::optional<QByteArray> readWhole(const QString& path, qint64 limit, QString* 
     QByteArray bytes = size > limit ? QByteArray() : file.read(size + 1);
     if (size > limit || bytes.size() > limit) {
         if (error)
-            *error = QStringLiteral("The file is larger than %1 bytes.").arg(limit);
+            *error = PlainReasons::largerThan(limit);
         return std::nullopt;
     }
     if (file.error() != QFile::NoError) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: read failed path=%1 error=%2").arg(quorlinQuoted(path), file.errorString()));
         if (error)
-            *error = file.errorString();
+            *error = PlainReasons::ofErrno(code);
         return std::nullopt;
     }
     return bytes;

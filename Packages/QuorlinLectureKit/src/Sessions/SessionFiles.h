@@ -16,6 +16,9 @@ bool isBareFileName(const QString& name);
 // JSON's folder, and only when a file is there.
 std::optional<QString> existingSidecar(const std::optional<QString>& name, const QString& jsonPath);
 
+// Reasons given in `error` are plain words of the interface language (PlainReasons); the
+// system's own words go to the log.
+
 // Replaces `path` whole: written aside, then renamed; an earlier file stays on failure.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

@@ -17,6 +17,10 @@ public:
     static SlideDeckError corruptFile(const QString& fileName);
     // The io error of a picture too large to open (too many pixels on a side or in all).
     static SlideDeckError pictureTooLarge(const QString& fileName);
+    // The io error of a file of no bytes (an office converter would make a blank page of it).
+    static SlideDeckError emptyFile(const QString& fileName);
+    // The io error of a folder, FIFO or device under a deck's name.
+    static SlideDeckError notRegularFile(const QString& fileName);
 
     Kind kind() const { return kind_; }
     // The reason of conversionFailed, the description of io; empty otherwise.

@@ -7,6 +7,7 @@
 #include "Slides/SlidePageCache.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/ImageFileReading.h>
 #include <QuorlinCore/Storage/RegularFile.h>
@@ -56,10 +57,17 @@ std::optional<SlideDeckError> unreadableFileError(const QString& path)
     const QString name = info.fileName();
     if (!info.exists())
         return SlideDeckError::io(L::t(QStringLiteral("\u201C%1\u201D 파일이 없습니다.").arg(name),
-            QStringLiteral("The file \u201C%1\u201D doesn\u2019t exist.").arg(name)));
-    if (!info.isFile() || !info.isReadable())
+            QStringLiteral("The file \u201C%1\u201D doesn\u2019t exist.").arg(name),
+            QStringLiteral("ឯកសារ \u201C%1\u201D មិនមានទេ។").arg(name)));
+    if (!info.isFile())
+        return SlideDeckError::notRegularFile(name);
+    // Nothing to show: an office converter would make one blank page of it and replace the deck.
+    if (info.size() == 0)
+        return SlideDeckError::emptyFile(name);
+    if (!info.isReadable())
         return SlideDeckError::io(L::t(QStringLiteral("\u201C%1\u201D 파일을 읽을 권한이 없습니다.").arg(name),
-            QStringLiteral("You don\u2019t have permission to read the file \u201C%1\u201D.").arg(name)));
+            QStringLiteral("You don\u2019t have permission to read the file \u201C%1\u201D.").arg(name),
+            QStringLiteral("អ្នកមិនមានសិទ្ធិអានឯកសារ \u201C%1\u201D ទេ។").arg(name)));
     return std::nullopt;
 }
 
@@ -85,7 +93,7 @@ Outcome openPdf(const QString& path, const QString& shownName, std::shared_ptr<O
     std::unique_ptr<PdfDocument> document = PdfDocument::open(path, &status);
     if (status == PdfDocument::OpenStatus::locked)
         return { nullptr, SlideDeckError::encryptedPDF() };
-    if (!document)
+    if (!document || document->pageCount() <= 0)
         return { nullptr, SlideDeckError::corruptFile(shownName) };
     return { std::make_shared<PdfSlideDeckDocument>(path, std::move(document), std::move(file)), std::nullopt };
 }
@@ -125,7 +133,8 @@ Outcome openVideo(const QString& path, std::chrono::milliseconds limit, const st
     if (poster.isNull())
         return { nullptr,
             SlideDeckError::conversionFailed(L::t(QStringLiteral("동영상 미리보기 이미지를 만들 수 없습니다."),
-                QStringLiteral("Could not create a video poster image."))) };
+                QStringLiteral("Could not create a video poster image."),
+                QStringLiteral("មិនអាចបង្កើតរូបភាពមើលជាមុនរបស់វីដេអូបានទេ។"))) };
     return { std::make_shared<ImageSlideDeckDocument>(poster), std::nullopt };
 }
 
@@ -164,17 +173,18 @@ Outcome convertAndOpen(const QString& path, const QString& folder, std::chrono::
         return { nullptr, SlideDeckError::converterNotFound() };
     case OfficeDeckConverter::Status::timedOut:
         return { nullptr,
-            SlideDeckError::conversionFailed(
-                L::t(converterName() + QStringLiteral("이(가) 제한 시간 안에 변환을 끝내지 못했습니다."),
-                    converterName() + QStringLiteral(" did not finish the conversion in time."))) };
+            SlideDeckError::conversionFailed(L::t(QStringLiteral("%1이(가) 제한 시간 안에 변환을 끝내지 못했습니다."),
+                QStringLiteral("%1 did not finish the conversion in time."),
+                QStringLiteral("%1 មិនបានបំប្លែងរួចក្នុងពេលកំណត់ទេ។"))
+                                                 .arg(converterName())) };
     case OfficeDeckConverter::Status::failed:
     case OfficeDeckConverter::Status::cancelled: {
-        QString text = L::t(converterName() + QStringLiteral("에서 PDF를 만들지 못했습니다."),
-            converterName() + QStringLiteral(" did not produce a PDF file."));
-        if (!result.message.isEmpty())
-            text += QStringLiteral(" (") + result.message + QLatin1Char(')');
-        quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.convertToPDF converter failed converter=%1 error=%2")
-                       .arg(converterName(), text));
+        // The converter's own words go to the log; the user reads ours.
+        const QString text = L::t(QStringLiteral("%1에서 PDF를 만들지 못했습니다."),
+            QStringLiteral("%1 did not produce a PDF file."), QStringLiteral("%1 មិនបានបង្កើតឯកសារ PDF ទេ។"))
+                                 .arg(converterName());
+        quorlinLog(QStringLiteral("Quorlin: SlideDeckLoader.convertToPDF converter failed converter=%1 error=%2 message=%3")
+                       .arg(converterName(), text, result.message));
         return { nullptr, SlideDeckError::conversionFailed(text) };
     }
     }
@@ -254,7 +264,7 @@ void SlideDeckLoader::load(const QUrl& url, const std::optional<QByteArray>& boo
     if (*kind == SlideDeckKind::powerPoint || *kind == SlideDeckKind::keynote) {
         folder = ensureTempDir();
         if (folder.isEmpty()) {
-            failLoad(url, SlideDeckError::io(QString::fromLocal8Bit(std::strerror(errno))));
+            failLoad(url, SlideDeckError::conversionFailed(PlainReasons::ofErrno(errno)));
             return;
         }
         conversion = ConvertedDecks::plan(sourcePath, folder);

@@ -13,6 +13,8 @@
 
 #include <PeakMemory.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool writeAll(const QString& path, const QByteArray& bytes)
@@ -305,6 +307,41 @@ TEST_F(SessionBookStoreTest, ABookOfAHundredThousandSessionsIsNeitherImportedNor
     EXPECT_LT(timer.elapsed(), 5000);
     ASSERT_EQ(store_.books().size(), 1);
     EXPECT_EQ(store_.books().first().title, "Kept");
+    // It is named with its reason where the books are listed.
+    const QList<SessionBookStore::Refusal> expected { { "huge.quorlinbook", SessionBookStore::tooManySessionsText() } };
+    EXPECT_EQ(store_.refusedFiles(), expected);
+}
+
+TEST_F(SessionBookStoreTest, AnOversizeOrUnreadableBookIsLeftOutAloneAndTheBooksAfterItAreListed)
+{
+    ASSERT_TRUE(QDir().mkpath(books()));
+    // 70 MB, first in name order: more than a book and more than a whole refresh reads.
+    {
+        QFile huge(books("a-huge.quorlinbook"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(70LL * 1024 * 1024));
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(books("b-pipe.quorlinbook")).constData(), 0600), 0);
+    ASSERT_TRUE(writeAll(books("c-junk.quorlinbook"), "not a book at all"));
+    ASSERT_TRUE(store_.createBook("z first"));
+    ASSERT_TRUE(store_.createBook("z second"));
+
+    QElapsedTimer timer;
+    timer.start();
+    store_.refresh();
+    EXPECT_LT(timer.elapsed(), 5000) << "the pipe is not waited on";
+    QStringList titles;
+    for (const auto& book : store_.books())
+        titles.append(book.title);
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({ "z first", "z second" }));
+    const QList<SessionBookStore::Refusal> expected {
+        { "a-huge.quorlinbook", "the file is larger than 4 MB" },
+        { "b-pipe.quorlinbook", "not a regular file" },
+        { "c-junk.quorlinbook", "The file is not a book." },
+    };
+    EXPECT_EQ(store_.refusedFiles(), expected);
+    EXPECT_EQ(store_.unreadFileCount(), 0) << "nothing was charged for the files left out";
 }
 
 TEST_F(SessionBookStoreTest, ARefreshReadsABoundedNumberOfBookFiles)
@@ -324,6 +361,9 @@ TEST_F(SessionBookStoreTest, ARefreshReadsABoundedNumberOfBookFiles)
     for (const auto& book : store_.books())
         titles.append(book.title);
     EXPECT_FALSE(titles.contains(QString::number(SessionBookStore::maximumBookFiles)));
+    // The one not read is counted for the list to say so.
+    EXPECT_EQ(store_.unreadFileCount(), 1);
+    EXPECT_TRUE(store_.refusedFiles().isEmpty());
 }
 
 TEST_F(SessionBookStoreTest, AFullBookTakesNoMoreSessions)

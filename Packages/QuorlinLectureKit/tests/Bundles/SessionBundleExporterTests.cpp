@@ -197,10 +197,10 @@ TEST_F(SessionBundleTest, ImportRefusals)
         QString description;
     } cases[] = {
         { bundleWith(QJsonObject { { "version", 1 }, { "originalName", "a.json" } }, {}),
-            "Invalid session bundle: missing session.json" },
+"Invalid session bundle: the file is not a session bundle or is damaged" },
         { bundleWith(QJsonObject { { "originalName", "a.json" } }, { { "session.json", session } }),
-            "Invalid session bundle: unreadable manifest.json" },
-        { dir_.filePath("none.quorlinsession"), "Bundle unpacking failed: No such file or directory" },
+"Invalid session bundle: the file is not a session bundle or is damaged" },
+        { dir_.filePath("none.quorlinsession"), "Bundle unpacking failed: the file or folder is not there" },
         // Named like a bundle and never written to: the import must not wait for it.
         { dir_.filePath("fifo.quorlinsession"), "Bundle unpacking failed: not a regular file" },
     };
@@ -213,7 +213,7 @@ TEST_F(SessionBundleTest, ImportRefusals)
     ASSERT_FALSE(StoredZipArchive::write(noManifest, dir_.filePath("nomanifest.zip")));
     EXPECT_EQ(
         SessionBundleExporter::importBundle(dir_.filePath("nomanifest.zip"), library()).error->localizedDescription(),
-        "Invalid session bundle: missing manifest.json");
+        "Invalid session bundle: the file is not a session bundle or is damaged");
     QStringList after = allFiles();
     after.removeAll("nomanifest.zip");
     EXPECT_EQ(after.size(), before.size() + 2); // only the two bundles made here
@@ -234,7 +234,7 @@ TEST_F(SessionBundleTest, ABundleLargerThanTheFreeSpaceIsRefusedAndNothingIsWrit
     const auto refused = SessionBundleExporter::importBundle(bundle, scratch.path());
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->kind, SessionBundleError::Kind::unpackFailure);
-    EXPECT_TRUE(refused.error->payload.startsWith("there is not enough free space: the bundle needs 6.0 MB"))
+    EXPECT_TRUE(refused.error->payload.startsWith("there is not enough free space: the bundle needs 6 MB"))
         << refused.error->payload.toStdString();
     EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     // Where there is room, the same bundle comes in whole.

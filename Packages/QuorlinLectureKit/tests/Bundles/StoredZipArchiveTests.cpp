@@ -128,11 +128,11 @@ TEST_F(StoredZipArchiveTest, WriterKeepsTheOldFileWhenItRefuses)
     ASSERT_TRUE(writeAll(path("old.zip"), "old"));
     const auto error = StoredZipArchive::write({ { QString(70000, QLatin1Char('n')), "x" } }, path("old.zip"));
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->localizedDescription(), "Bundle packaging failed: bundle entry too large");
+    EXPECT_EQ(error->localizedDescription(), "Bundle packaging failed: the session is too large for one bundle");
     EXPECT_EQ(readAll(path("old.zip")), QByteArray("old"));
     const auto lone = StoredZipArchive::write({ { QString(QChar(0xD800)), "x" } }, path("old.zip"));
     ASSERT_TRUE(lone);
-    EXPECT_TRUE(lone->payload.startsWith("invalid filename "));
+    EXPECT_EQ(lone->payload, QStringLiteral("the file name “%1” cannot go into a bundle").arg(QChar(0xD800)));
 }
 
 TEST_F(StoredZipArchiveTest, ReadsForeignArchivesWithDeflateFoldersAndComment)
@@ -165,24 +165,25 @@ TEST_F(StoredZipArchiveTest, DamagedArchivesFailWithTheirReason)
         const char* what;
         std::function<void(QByteArray&)> patch;
         QString description;
+        QString detail; // what the log says broke; empty when the description names it
     } cases[] = {
         { "flipped data byte", [](QByteArray& z) { z[30 + 12] = char(z[30 + 12] ^ 1); },
-            "Invalid session bundle: CRC mismatch for session.json" },
-        { "21 bytes", [](QByteArray& z) { z = QByteArray(21, 0); }, "Invalid session bundle: file too small" },
+            "Invalid session bundle: the file is not a session bundle or is damaged", "CRC mismatch for session.json" },
+        { "21 bytes", [](QByteArray& z) { z = QByteArray(21, 0); }, "Invalid session bundle: the file is not a session bundle or is damaged", "file too small" },
         { "22 bytes, no end record", [](QByteArray& z) { z = QByteArray(22, 0); },
-            "Invalid session bundle: missing end of central directory" },
+            "Invalid session bundle: the file is not a session bundle or is damaged", "missing end of central directory" },
         { "stored size mismatch", [&](QByteArray& z) { put32(z, central + 24, 3); },
-            "Invalid session bundle: stored entry size mismatch" },
+            "Invalid session bundle: the file is not a session bundle or is damaged", "stored entry size mismatch" },
         { "encrypted directory entry",
             [&](QByteArray& z) {
                 put16(z, central + 8, 0x0801);
                 z[central + 46 + 11] = '/';
             },
-            "Invalid session bundle: encrypted entries are not supported" },
-        { "method 12", [&](QByteArray& z) { put16(z, central + 10, 12); }, "Unsupported ZIP compression method: 12" },
+            "Invalid session bundle: it holds encrypted files, which cannot be opened", {} },
+        { "method 12", [&](QByteArray& z) { put16(z, central + 10, 12); }, "Unsupported ZIP compression method: 12", {} },
         { "central directory past the end", [&](QByteArray& z) { put32(z, endRecord(z) + 12, 100000); },
-            "Invalid session bundle: central directory out of range" },
-        { "bad local signature", [](QByteArray& z) { z[0] = 'X'; }, "Invalid session bundle: bad ZIP signature at 0" },
+            "Invalid session bundle: the file is not a session bundle or is damaged", "central directory out of range" },
+        { "bad local signature", [](QByteArray& z) { z[0] = 'X'; }, "Invalid session bundle: the file is not a session bundle or is damaged", "bad ZIP signature at 0" },
         { "data reaching into the central directory",
             [&](QByteArray& z) {
                 const qsizetype second = u32(z, central + 46 + 12 + 42);
@@ -190,21 +191,21 @@ TEST_F(StoredZipArchiveTest, DamagedArchivesFailWithTheirReason)
                 put32(z, central + 46 + 12 + 20, size);
                 put32(z, central + 46 + 12 + 24, size);
             },
-            "Invalid session bundle: entry data reaches into the central directory" },
+            "Invalid session bundle: the file is not a session bundle or is damaged", "entry data reaches into the central directory" },
         { "more entries than the directory holds", [&](QByteArray& z) { put16(z, endRecord(z) + 10, 3); },
-            "Invalid session bundle: central directory too small for 3 entries" },
+            "Invalid session bundle: the file is not a session bundle or is damaged", "central directory too small for 3 entries" },
         { "entry over 1 GiB",
             [&](QByteArray& z) {
                 put32(z, central + 20, (1u << 30) + 1);
                 put32(z, central + 24, (1u << 30) + 1);
             },
-            "Invalid session bundle: entry too large: session.json" },
+            "Invalid session bundle: the entry “session.json” is larger than 1 GB", {} },
         { "unix symbolic link",
             [&](QByteArray& z) {
                 put16(z, central + 4, 3 << 8 | 20);
                 put32(z, central + 38, 0120777u << 16);
             },
-            "Invalid session bundle: symbolic link entries are not supported" },
+            "Invalid session bundle: it holds links to other files, which cannot be opened", {} },
     };
     for (const auto& c : cases) {
         QByteArray bytes = base;
@@ -212,6 +213,7 @@ TEST_F(StoredZipArchiveTest, DamagedArchivesFailWithTheirReason)
         const auto read = readBytes(bytes);
         ASSERT_TRUE(read.error) << c.what;
         EXPECT_EQ(read.error->localizedDescription().toStdString(), c.description.toStdString()) << c.what;
+        EXPECT_EQ(read.error->detail.toStdString(), c.detail.toStdString()) << c.what;
         EXPECT_TRUE(read.entries.isEmpty()) << c.what;
     }
 }
@@ -229,7 +231,8 @@ TEST_F(StoredZipArchiveTest, UnsafeNamesRefuseTheArchive)
         bytes.replace(centralDirectory(bytes) + 46, 10, name);
         const auto read = readBytes(bytes);
         ASSERT_TRUE(read.error) << name.toStdString();
-        EXPECT_EQ(read.error->localizedDescription(), "Invalid session bundle: unsafe entry name")
+        EXPECT_EQ(read.error->localizedDescription(),
+            "Invalid session bundle: a file in it has a name that would write outside its folder")
             << name.toStdString();
     }
 }
@@ -249,7 +252,9 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     put32(bytes, central + 24, 100);
     auto read = readBytes(bytes);
     ASSERT_TRUE(read.error);
-    EXPECT_EQ(read.error->localizedDescription(), "Bundle unpacking failed: deflate decoded more than 100 bytes");
+    EXPECT_EQ(read.error->localizedDescription(),
+        "Bundle unpacking failed: the file is not a session bundle or is damaged");
+    EXPECT_EQ(read.error->detail, "deflate decoded more than 100 bytes");
 
     // Fewer bytes than declared.
     bytes = readAll(file);
@@ -257,11 +262,11 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     put32(bytes, second + 24, 301);
     read = readBytes(bytes);
     ASSERT_TRUE(read.error);
-    EXPECT_EQ(read.error->localizedDescription(), "Bundle unpacking failed: deflate decoded 300 of 301 bytes");
+    EXPECT_EQ(read.error->detail, "deflate decoded 300 of 301 bytes");
 
     SessionBundleError error;
     EXPECT_FALSE(StoredZipArchive::inflate(QByteArrayView(), 5, &error));
-    EXPECT_EQ(error.payload, "empty deflate payload");
+    EXPECT_EQ(error.detail, "empty deflate payload");
     EXPECT_EQ(StoredZipArchive::inflate(QByteArrayView("junk"), 0, &error), QByteArray());
 }
 
@@ -277,7 +282,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
         { file }));
     const auto read = StoredZipArchive::readEntries(file);
     ASSERT_TRUE(read.error);
-    EXPECT_EQ(read.error->localizedDescription().toStdString(), "Invalid session bundle: too many entries (1001)");
+    EXPECT_EQ(read.error->localizedDescription().toStdString(), "Invalid session bundle: it holds too many files (1001)");
 }
 
 TEST_F(StoredZipArchiveTest, ArchivesOverTwoGiBInAllAreRefusedBeforeDecoding)
@@ -296,7 +301,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         put32(bytes, record + 24, 0x30000000);
     const auto read = readBytes(bytes);
     ASSERT_TRUE(read.error);
-    EXPECT_EQ(read.error->localizedDescription(), "Invalid session bundle: archive too large");
+    EXPECT_EQ(read.error->localizedDescription(), "Invalid session bundle: it would unpack to more than 2 GB");
 }
 
 TEST_F(StoredZipArchiveTest, SizesOutOfAllProportionToWhatIsStoredAreRefusedBeforeDecoding)
@@ -333,9 +338,9 @@ with zipfile.ZipFile(sys.argv[3], 'w', zipfile.ZIP_DEFLATED) as z:
         QString error; // part of the refusal; empty: read
     } cases[] = {
         { "1 MB expanding to a 1 GiB audio entry", bomb,
-            "Invalid session bundle: the entry “audio.m4a” would expand from 0.0 MB to 1024.0 MB, far more than a "
+            "Invalid session bundle: the entry “audio.m4a” would expand from 1 KB to 1 GB, far more than a "
             "session holds; the bundle is damaged or hostile." },
-        { "25 entries of 8 MiB from a few kilobytes", many, " would expand to 200.0 MB, far more than a session holds" },
+        { "25 entries of 8 MiB from a few kilobytes", many, " would expand to 200 MB, far more than a session holds" },
         { "sound and a session as recorded", real, {} },
     };
     for (const Case& c : cases) {
@@ -368,15 +373,18 @@ TEST_F(StoredZipArchiveTest, EntriesLargerThanTheRoomGivenAreRefusedBeforeDecodi
     const struct {
         qint64 room;
         bool reads;
-    } cases[] = { { needed, true }, { needed - 1, false }, { 0, false } };
+        const char* refusal;
+    } cases[] = { { needed, true, nullptr },
+        // One byte short: sizes that round alike are told exactly.
+        { needed - 1, false, "there is not enough free space: the bundle needs 3145730 bytes and only 3145729 bytes are free." },
+        { 0, false, "there is not enough free space: the bundle needs 3 MB and only 0 bytes are free." } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room);
         const auto read = StoredZipArchive::readEntries(QByteArrayView(archive), c.room);
         EXPECT_EQ(!read.error, c.reads);
         if (!c.reads) {
             EXPECT_EQ(read.error->kind, SessionBundleError::Kind::unpackFailure);
-            EXPECT_TRUE(read.error->payload.startsWith("there is not enough free space: the bundle needs 3.0 MB"))
-                << read.error->payload.toStdString();
+            EXPECT_EQ(read.error->payload.toStdString(), c.refusal);
         }
     }
 }

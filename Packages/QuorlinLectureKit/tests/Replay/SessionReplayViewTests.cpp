@@ -720,6 +720,45 @@ TEST(SessionReplayView, EveryWayOfOpeningFollowsTheFocusedBookRules)
     QuorlinModalRouter::setRunPanel({});
 }
 
+TEST(SessionReplayView, BookFilesLeftOutAreNamedWithTheirReasonUnderTheBooks)
+{
+    ReplayWindowFixture fixture;
+    ASSERT_TRUE(QDir().mkpath(fixture.path(QStringLiteral("Books"))));
+    {
+        QFile huge(fixture.path(QStringLiteral("Books/a-huge.quorlinbook")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(70LL * 1024 * 1024));
+        QFile junk(fixture.path(QStringLiteral("Books/b-junk.quorlinbook")));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("{}");
+    }
+    fixture.show();
+    SessionReplayView& view = fixture.view();
+    ASSERT_TRUE(view.bookStore().createBook(QStringLiteral("Kept")));
+    const auto notices = [&] {
+        QStringList texts;
+        for (QWidget* row : view.booksSection()->findChildren<QWidget*>(QStringLiteral("replayBookRefused"))) {
+            for (QLabel* label : row->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty() && label->wordWrap())
+                    texts.append(label->text());
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(notices(),
+        QStringList({ QString::fromUtf8("\u201Ca-huge.quorlinbook\u201D could not be read: the file is larger than 4 MB"),
+            QString::fromUtf8("\u201Cb-junk.quorlinbook\u201D could not be read: The file is not a book.") }));
+    EXPECT_EQ(view.booksSection()->findChildren<QWidget*>(QStringLiteral("replayBookRow")).size(), 1);
+
+    // In Korean, the same rows in Korean words.
+    setPreferredAppLanguage(AppLanguage::korean);
+    view.bookStore().refresh();
+    const QStringList korean = notices();
+    setPreferredAppLanguage(AppLanguage::english);
+    ASSERT_EQ(korean.size(), 2);
+    EXPECT_EQ(korean.first(), QString::fromUtf8("\u201Ca-huge.quorlinbook\u201D 북을 읽을 수 없습니다: 파일이 4 MB보다 큽니다"));
+}
+
 TEST(SessionReplayView, ALongBookListsItsSessionsAPageAtATimeAndAHugeOneIsRefused)
 {
     ReplayWindowFixture fixture;

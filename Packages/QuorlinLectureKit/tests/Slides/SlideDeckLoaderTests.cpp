@@ -237,7 +237,7 @@ TEST_F(SlideDeckLoaderTest, PicturesAndVideosBecomeOnePage)
 TEST_F(SlideDeckLoaderTest, SnapshotBringsTheDeckBackAfterAFailedLoad)
 {
     installFakeConverter(DeckFixtures::pdf(pagesOf(4)));
-    DeckFixtures::writeFile(file(QStringLiteral("lecture.pptx")), QByteArray());
+    DeckFixtures::writeFile(file(QStringLiteral("lecture.pptx")), "a deck for the fake converter");
     loadAndWait(loader, file(QStringLiteral("lecture.pptx")));
     ASSERT_EQ(loader.pageCount(), 4);
     ASSERT_TRUE(renderedImage(loader, 1, QSizeF(400, 300)));

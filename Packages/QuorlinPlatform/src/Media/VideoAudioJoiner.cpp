@@ -150,6 +150,13 @@ VideoAudioJoiner::Result VideoAudioJoiner::join(
         return outcome;
     }
     Libav::Output output(raw);
+    // A failure while the film is written: its kind from what the file met (a full disk shows
+    // there first), else from the code of the call that failed.
+    const auto failedWriting = [&](int code) {
+        const int met = output->pb && output->pb->error < 0 ? output->pb->error : code;
+        outcome.failure = SystemFailures::ofLibav(met);
+        return outcome;
+    };
     AVStream* copy = avformat_new_stream(output.get(), nullptr);
     if (!copy || avcodec_parameters_copy(copy->codecpar, source->codecpar) < 0) {
         outcome.error = QStringLiteral("composition video track");
@@ -164,7 +171,7 @@ VideoAudioJoiner::Result VideoAudioJoiner::join(
         return outcome;
     if (int result = avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE); result < 0) {
         outcome.error = Libav::describe("open file", result);
-        return outcome;
+        return failedWriting(result);
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
@@ -172,7 +179,7 @@ VideoAudioJoiner::Result VideoAudioJoiner::join(
     av_dict_free(&options);
     if (header < 0) {
         outcome.error = Libav::describe("MP4 header", header);
-        return outcome;
+        return failedWriting(header);
     }
 
     Libav::Packet packet(av_packet_alloc());
@@ -185,7 +192,7 @@ VideoAudioJoiner::Result VideoAudioJoiner::join(
             const double seconds = double(packet->dts) * av_q2d(source->time_base);
             if (!audio.feed(encoder, seconds + 0.5, &outcome.error)) {
                 av_packet_unref(packet.get());
-                return outcome;
+                return failedWriting(AVERROR_UNKNOWN);
             }
         }
         av_packet_rescale_ts(packet.get(), source->time_base, copy->time_base);
@@ -193,18 +200,18 @@ VideoAudioJoiner::Result VideoAudioJoiner::join(
         packet->pos = -1;
         if (int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0) {
             outcome.error = Libav::describe("write video", written);
-            return outcome;
+            return failedWriting(written);
         }
     }
     if (!audio.feed(encoder, filmSeconds, &outcome.error) || !encoder.finish(&outcome.error))
-        return outcome;
+        return failedWriting(AVERROR_UNKNOWN);
     if (audio.failed()) {
         outcome.error = QStringLiteral("audio decode failed");
         return outcome;
     }
     if (int trailer = av_write_trailer(output.get()); trailer < 0) {
         outcome.error = Libav::describe("MP4 trailer", trailer);
-        return outcome;
+        return failedWriting(trailer);
     }
     outcome.ok = true;
     outcome.audioPlaced = audio.placedAny();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinPlatform/Platform/SystemFailure.h>
+
 #include <QString>
 
 // Puts a sound track under a finished silent film: the film's video packets are copied as they
@@ -16,7 +18,10 @@ public:
 
     struct Result {
         bool ok = false;
+        // The failure in the library's words, for the log.
         QString error;
+        // What the failure means to the user (a full disk, the file gone…).
+        SystemFailure failure = SystemFailure::other;
         // The sound file held audio that reached into the film (false: the track is silence).
         bool audioPlaced = false;
     };

@@ -157,10 +157,15 @@ public:
     }
 
 private:
-    static VideoEditRenderer::Result fail(const QString& error)
+    VideoEditRenderer::Result fail(const QString& error) const
     {
         VideoEditRenderer::Result result;
         result.error = error;
+        // What the file met (a full disk shows there first), else why it could not be opened.
+        if (output_ && output_->pb && output_->pb->error < 0)
+            result.failure = SystemFailures::ofLibav(output_->pb->error);
+        else if (openCode_ < 0)
+            result.failure = SystemFailures::ofLibav(openCode_);
         return result;
     }
 
@@ -205,6 +210,7 @@ private:
             audio_.push_back(std::move(track));
         }
         if (const int opened = avio_open(&output_->pb, path.constData(), AVIO_FLAG_WRITE); opened < 0) {
+            openCode_ = opened;
             *error = Libav::describe("open file", opened);
             return false;
         }
@@ -707,6 +713,8 @@ private:
     const VideoEditRenderer::Options& options_;
     Libav::Input input_;
     Libav::Output output_;
+    // The code of a failed open of the output file (0: none).
+    int openCode_ = 0;
     int videoIndex_ = -1;
     std::vector<VideoEditRenderer::Range> ranges_;
     double total_ = 0;

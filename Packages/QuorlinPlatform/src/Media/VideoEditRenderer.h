@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinPlatform/Platform/SystemFailure.h>
+
 #include <QImage>
 #include <QString>
 
@@ -48,8 +50,10 @@ public:
 
     struct Result {
         bool ok = false;
-        // What went wrong, for the log and the error text.
+        // What went wrong, in the library's words, for the log.
         QString error;
+        // What it means to the user (a full disk, no permission…).
+        SystemFailure failure = SystemFailure::other;
         // The edit held nothing to render (no stretch of positive length inside the source).
         bool emptyEdit = false;
         // Stopped by `Options::cancelled`; the output file is left half written for the caller.

@@ -2,6 +2,9 @@
 
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimmer.h>
 
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinPlatform/Media/VideoEditRenderer.h>
 
 #include <QFile>
@@ -32,13 +35,18 @@ QString AutoZoomComposer::ComposerError::localizedDescription() const
 {
     switch (kind) {
     case Kind::exportFailed:
-        return QStringLiteral("The export failed (%1).").arg(reason.isEmpty() ? QStringLiteral("unknown") : reason);
+        return L::t(QStringLiteral("내보내지 못했습니다: %1"), QStringLiteral("The export failed: %1"),
+            QStringLiteral("ការនាំចេញបានបរាជ័យ: %1"))
+            .arg(reason.isEmpty() ? PlainReasons::of(SystemFailure::other) : reason);
     case Kind::noClicks:
-        return QStringLiteral("The recording has no clicks to zoom on.");
+        return L::t(QStringLiteral("녹화에 확대할 클릭이 없습니다."), QStringLiteral("The recording has no clicks to zoom on."),
+            QStringLiteral("ការថតគ្មានការចុចដើម្បីពង្រីកទេ។"));
     case Kind::noVideoTrack:
-        return QStringLiteral("The recording has no picture.");
+        return L::t(QStringLiteral("녹화에 화면이 없습니다."), QStringLiteral("The recording has no picture."),
+            QStringLiteral("ការថតគ្មានរូបភាពទេ។"));
     case Kind::sessionFailed:
-        return QStringLiteral("The recording could not be opened for export.");
+        return L::t(QStringLiteral("내보낼 녹화를 열 수 없습니다."), QStringLiteral("The recording could not be opened for export."),
+            QStringLiteral("មិនអាចបើកការថតដើម្បីនាំចេញបានទេ។"));
     }
     return {};
 }
@@ -201,7 +209,8 @@ AutoZoomComposer::Result AutoZoomComposer::exportVideo(const QString& videoPath,
         = VideoEditRenderer::render(videoPath, *temporary, { { start, start + duration } }, render);
     if (!rendered.ok) {
         QFile::remove(*temporary);
-        return failure(ComposerError::Kind::exportFailed, rendered.error);
+        quorlinLog(QStringLiteral("Quorlin: auto zoom export failed detail=%1").arg(rendered.error));
+        return failure(ComposerError::Kind::exportFailed, PlainReasons::of(rendered.failure));
     }
     if (const auto failed = RecordingTrimmer::publish(*temporary, outputPath, videoPath))
         return failure(ComposerError::Kind::exportFailed, failed->reason);

@@ -1,8 +1,8 @@
+#include <QuorlinCore/Modal/FolderReveal.h>
 #include <QuorlinRecordingKit/Trim/TrimExportAlert.h>
 
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinPlatform/Desktop/DesktopService.h>
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,5 +27,5 @@ void showTrimExportAlert(QWidget* parent, const TrimExportAlert& alert)
     }
     QuorlinModalRouter::exec(box);
     if (reveal && box.clickedButton() == reveal)
-        DesktopService::shared().revealInFolder(*alert.path);
+        FolderReveal::reveal(*alert.path, parent);
 }

@@ -1,5 +1,8 @@
 #include <QuorlinRecordingKit/VideoTrim/RecordingTrimmer.h>
 
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
 #include <QuorlinCore/Storage/FileMoves.h>
 #include <QuorlinPlatform/Media/VideoEditRenderer.h>
@@ -37,11 +40,17 @@ QString RecordingTrimmer::TrimError::localizedDescription() const
 {
     switch (kind) {
     case Kind::exportFailed:
-        return QStringLiteral("The export failed (%1).").arg(reason.isEmpty() ? QStringLiteral("unknown") : reason);
+        return L::t(QStringLiteral("내보내지 못했습니다: %1"), QStringLiteral("The export failed: %1"),
+            QStringLiteral("ការនាំចេញបានបរាជ័យ: %1"))
+            .arg(reason.isEmpty() ? PlainReasons::of(SystemFailure::other) : reason);
     case Kind::sessionFailed:
-        return QStringLiteral("The recording could not be opened for export (%1).").arg(reason);
+        return L::t(QStringLiteral("내보낼 녹화를 열 수 없습니다: %1"),
+            QStringLiteral("The recording could not be opened for export: %1"),
+            QStringLiteral("មិនអាចបើកការថតដើម្បីនាំចេញបានទេ: %1"))
+            .arg(reason.isEmpty() ? PlainReasons::of(SystemFailure::other) : reason);
     case Kind::compositionFailed:
-        return QStringLiteral("Nothing of the recording is kept.");
+        return L::t(QStringLiteral("녹화에서 남길 부분이 없습니다."), QStringLiteral("Nothing of the recording is kept."),
+            QStringLiteral("គ្មានផ្នែកណាមួយនៃការថតត្រូវបានរក្សាទុកទេ។"));
     }
     return {};
 }
@@ -77,8 +86,11 @@ std::optional<QString> RecordingTrimmer::makeTemporaryBeside(const QString& outp
         output.dir().filePath(QStringLiteral(".") + output.completeBaseName() + QStringLiteral(".XXXXXX.part")));
     temporary.setAutoRemove(false);
     if (!temporary.open()) {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: trim export cannot make its file path=%1 error=%2")
+                       .arg(quorlinQuoted(outputPath), temporary.errorString()));
         if (error)
-            *error = temporary.errorString();
+            *error = PlainReasons::ofErrno(code);
         return std::nullopt;
     }
     return temporary.fileName();
@@ -93,15 +105,23 @@ std::optional<RecordingTrimmer::TrimError> RecordingTrimmer::publish(
         return TrimError { TrimError::Kind::exportFailed, reason };
     };
     if (target.isDir())
-        return refuse(QStringLiteral("a folder has the output's name"));
+        return refuse(L::t(QStringLiteral("같은 이름의 폴더가 있습니다"), QStringLiteral("a folder has the output's name"),
+            QStringLiteral("មានថតដែលមានឈ្មោះដូចគ្នា")));
     const QString canonicalSource = QFileInfo(sourcePath).canonicalFilePath();
     if (target.exists() && !canonicalSource.isEmpty() && target.canonicalFilePath() == canonicalSource)
-        return refuse(QStringLiteral("the output is the recording itself"));
+        return refuse(L::t(QStringLiteral("저장할 파일이 원본 녹화와 같습니다"),
+            QStringLiteral("the output is the recording itself"), QStringLiteral("ឯកសារលទ្ធផលគឺជាការថតដើមផ្ទាល់")));
     // The temporary file was made private to its owner; the export is an ordinary file.
     FileMoves::applyNewFileMode(temporaryPath);
     // rename(2) puts the new file in place at once, replacing an earlier export of that name.
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(outputPath).constData()) != 0)
-        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    {
+        const int code = errno;
+        quorlinLog(QStringLiteral("Quorlin: trim export cannot be put in place path=%1 errno=%2")
+                       .arg(quorlinQuoted(outputPath))
+                       .arg(code));
+        return refuse(PlainReasons::ofErrno(code));
+    }
     return std::nullopt;
 }
 
@@ -133,7 +153,10 @@ RecordingTrimmer::Result RecordingTrimmer::saveKeepRanges(const QString& videoPa
         if (rendered.emptyEdit)
             result.error = TrimError { TrimError::Kind::compositionFailed, {} };
         else
-            result.error = TrimError { TrimError::Kind::exportFailed, rendered.error };
+        {
+            quorlinLog(QStringLiteral("Quorlin: trim export failed detail=%1").arg(rendered.error));
+            result.error = TrimError { TrimError::Kind::exportFailed, PlainReasons::of(rendered.failure) };
+        }
         return result;
     }
     if (const auto failed = publish(*temporary, outputPath, videoPath)) {

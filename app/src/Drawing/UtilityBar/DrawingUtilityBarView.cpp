@@ -214,19 +214,13 @@ void DrawingUtilityBarView::setModeMenuOpen(bool open)
     auto* list = new ChromeFunctionSurface([this, chrome](QList<ChromeItem>& items, QSizeF& size, QPainterPath&) {
         struct Row {
             LectureTheme theme;
-            QString ko;
-            QString en;
             QString symbol;
         };
         const QList<Row> rows {
-            { LectureTheme::slideDeck, QStringLiteral("슬라이드"), QStringLiteral("Slides"),
-                QStringLiteral("rectangle.on.rectangle") },
-            { LectureTheme::whiteboard, QStringLiteral("화이트보드"), QStringLiteral("Whiteboard"),
-                QStringLiteral("rectangle") },
-            { LectureTheme::blackboard, QStringLiteral("칠판"), QStringLiteral("Blackboard"),
-                QStringLiteral("rectangle.fill") },
-            { LectureTheme::transparent, QStringLiteral("투명"), QStringLiteral("Transparent"),
-                QStringLiteral("square.dashed") },
+            { LectureTheme::slideDeck, presentationChromeSymbolName(LectureTheme::slideDeck) },
+            { LectureTheme::whiteboard, presentationChromeSymbolName(LectureTheme::whiteboard) },
+            { LectureTheme::blackboard, presentationChromeSymbolName(LectureTheme::blackboard) },
+            { LectureTheme::transparent, presentationChromeSymbolName(LectureTheme::transparent) },
         };
         qreal y = 8;
         for (const Row& entry : rows) {
@@ -239,7 +233,7 @@ void DrawingUtilityBarView::setModeMenuOpen(bool open)
                 settings_.setLectureTheme(theme);
                 setModeMenuOpen(false);
             };
-            row.paint = [chrome, selected, symbol = entry.symbol, label = L::t(entry.ko, entry.en)](
+            row.paint = [chrome, selected, symbol = entry.symbol, label = presentationChromeLabel(entry.theme)](
                             QPainter& painter, const QRectF& rect, bool) {
                 QColor fill = chrome.accent();
                 fill.setAlphaF(0.12f);

@@ -5,10 +5,14 @@
 #include "Preferences/Kit/PPaint.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,11 +34,14 @@ public:
     {
         setCheckable(true);
         setText(displayName(theme));
-        setFixedSize(54, 28 + 5 + 16);
+        // As wide as its name in the bolder face it takes when chosen (never cut), at least 54.
+        const int name = int(std::ceil(QFontMetricsF(nameFont(true)).horizontalAdvance(text()))) + 2;
+        setFixedSize(std::max(54, name), 28 + 5 + 16);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
     }
     LectureTheme theme() const { return theme_; }
+    static QFont nameFont(bool selected) { return PFont::system(10.5, selected ? QFont::DemiBold : QFont::Medium); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -53,12 +60,10 @@ protected:
         else
             PPaint::strokeInside(painter, miniature, 8, hasFocus() ? PC::ink3() : PC::lineHard(), 1);
         const bool selected = isChecked();
-        const QFont font = PFont::system(10.5, selected ? QFont::DemiBold : QFont::Medium);
-        painter.setFont(font);
+        painter.setFont(nameFont(selected));
         painter.setPen(selected ? PC::ink() : PC::ink3());
         const QRectF name(0, miniature.bottom() + 5, width(), height() - miniature.bottom() - 5);
-        painter.drawText(
-            name, Qt::AlignHCenter | Qt::AlignTop, QFontMetrics(font).elidedText(text(), Qt::ElideRight, width()));
+        painter.drawText(name, Qt::AlignHCenter | Qt::AlignTop, text());
     }
 
 private:

@@ -63,16 +63,14 @@ void paintRecordDisc(QPainter& painter, const QPointF& center, qreal diameter, q
 
 struct ModeRow {
     LectureTheme theme;
-    const char* ko;
-    const char* en;
-    const char* symbol;
 };
 
+// In the menu's order; names and symbols are the themes' own.
 constexpr ModeRow modeRows[] = {
-    { LectureTheme::slideDeck, "슬라이드", "Slides", "rectangle.on.rectangle" },
-    { LectureTheme::whiteboard, "화이트보드", "Whiteboard", "rectangle" },
-    { LectureTheme::blackboard, "칠판", "Blackboard", "rectangle.fill" },
-    { LectureTheme::transparent, "투명", "Transparent", "square.dashed" },
+    { LectureTheme::slideDeck },
+    { LectureTheme::whiteboard },
+    { LectureTheme::blackboard },
+    { LectureTheme::transparent },
 };
 
 } // namespace
@@ -255,8 +253,8 @@ void PresentationRightCapsule::setModeMenuOpen(bool open)
                     settings_.setLectureTheme(theme);
                 setModeMenuOpen(false);
             };
-            row.paint = [chrome, selected, symbol = QString::fromLatin1(entry.symbol),
-                            label = L::t(QString::fromUtf8(entry.ko), QString::fromUtf8(entry.en))](
+            row.paint = [chrome, selected, symbol = presentationChromeSymbolName(entry.theme),
+                            label = presentationChromeLabel(entry.theme)](
                             QPainter& painter, const QRectF& rect, bool) {
                 if (selected)
                     CP::roundedRect(painter, rect, 8, rightCapsuleWithAlpha(chrome.accent(), 0.12));

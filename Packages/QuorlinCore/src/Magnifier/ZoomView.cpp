@@ -152,14 +152,16 @@ void ZoomView::refreshNow()
 void ZoomView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (paintsOpaque_ && parentWidget()) {
-        // Qt paints the window (no picture of its own): the whole window, over the desktop.
+    if (paintsOpaque_) {
+        // For an opaque window (Qt paints it where its own pictures cannot go): what it shows
+        // there, over the desktop.
+        const QRect area = event->rect();
         const qreal ratio = devicePixelRatioF();
-        QImage picture(parentWidget()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        QImage picture(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(ratio);
-        drawOpaqueWindowPicture(picture, -pos());
+        drawOpaqueWindowPicture(picture, area.topLeft());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(-pos(), picture);
+        painter.drawImage(area.topLeft(), picture);
         return;
     }
     BandedPainting::paintInBands(painter, event->region(), [&] {
@@ -330,7 +332,7 @@ void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) con
     for (int y = 0; y < target.height(); ++y) {
         const auto* drawn = reinterpret_cast<const QRgb*>(windowPicture_.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const QRgb* under = beneath.row(y, gathered);
+        const QRgb* under = beneath.row(y, width, gathered);
         // The lens's opaque run is copied as drawn; the rest goes over the desktop.
         const int index = y - opaqueRunsFrom_;
         LoupeLens::Run opaque;
@@ -374,18 +376,18 @@ ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QP
     return beneath;
 }
 
-const QRgb* ZoomView::DesktopBeneath::row(int y, std::vector<QRgb>& room) const
+const QRgb* ZoomView::DesktopBeneath::row(int y, int width, std::vector<QRgb>& room) const
 {
-    const size_t width = columns.size();
     if (!frame) {
-        room.assign(width, qRgb(0, 0, 0));
+        if (room.size() != size_t(width))
+            room.assign(size_t(width), qRgb(0, 0, 0));
         return room.data();
     }
     const auto* line = reinterpret_cast<const QRgb*>(frame->constScanLine(rows[size_t(y)]));
     if (straight)
         return line + columns.front();
-    room.resize(width);
-    for (size_t x = 0; x < width; ++x)
+    room.resize(size_t(width));
+    for (size_t x = 0; x < size_t(width); ++x)
         room[x] = line[columns[x]];
     return room.data();
 }

@@ -148,8 +148,8 @@ private:
         std::vector<int> columns;
         std::vector<int> rows;
         bool straight = false;
-        // The pixels of the window's row `y`, in the frame or gathered into `room`.
-        const QRgb* row(int y, std::vector<QRgb>& room) const;
+        // The `width` pixels of the window's row `y`, in the frame or gathered into `room`.
+        const QRgb* row(int y, int width, std::vector<QRgb>& room) const;
     };
     DesktopBeneath desktopBeneath(const QImage& target, const QPoint& origin, bool overBlack) const;
     // The frame pixels the lens shows for `crop` (the part of the display the loupe covers): the

@@ -151,7 +151,7 @@ TEST_F(ZoomWindowTest, FailuresShowTheErrorBoxAndTheNextPointerUpdateRetries)
 
 TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
 {
-    // No compositing manager: the window shows only the loupe, or the rest would turn black.
+    // No compositing manager: every pixel the window shows is its own picture's.
     auto status = std::make_unique<FakeCompositingStatus>();
     status->compositing = false;
     CompositingStatus::setShared(std::move(status));
@@ -160,13 +160,21 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     fake->deliverFrame();
     ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
     const QPoint pointerPixel = screen->geometry().center() - screen->geometry().topLeft();
-    // The window is the loupe's size, around the pointer; its shape, on the display, is the loupe.
-    EXPECT_TRUE(window->placeOnDisplay().contains(pointerPixel));
-    EXPECT_LT(window->placeOnDisplay().width(), screen->geometry().width() / 4);
-    const QRegion shown = window->mask().translated(window->placeOnDisplay().topLeft());
-    EXPECT_TRUE(shown.contains(pointerPixel));
-    EXPECT_FALSE(shown.contains(QPoint(2, 2)));
-    EXPECT_FALSE(shown.contains(window->placeOnDisplay().topLeft())) << "the loupe is round";
+    // The window is the loupe's size, around the pointer, and unshaped: around the circle its
+    // corners show the desktop beneath as it is (the frame's pixels there, not magnified), and the
+    // middle shows the magnified frame.
+    const QRect place = window->placeOnDisplay();
+    EXPECT_TRUE(place.contains(pointerPixel));
+    EXPECT_LT(place.width(), screen->geometry().width() / 4);
+    EXPECT_TRUE(window->mask().isEmpty());
+    QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
+    window->zoomView()->drawOpaqueWindowPicture(own, place.topLeft());
+    const QImage& frame = fake->screenImage;
+    for (const QPoint& corner : { QPoint(1, 1), QPoint(place.width() - 2, 1), QPoint(1, place.height() - 2),
+             QPoint(place.width() - 2, place.height() - 2) }) {
+        EXPECT_EQ(own.pixel(corner), frame.pixel(place.topLeft() + corner) | 0xff000000u)
+            << "the corner " << corner.x() << "," << corner.y() << " shows the desktop beneath";
+    }
 
     // Just past the right edge: another display's ground.
     const QRect geometry = screen->geometry();
@@ -275,7 +283,7 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
         { "top-right corner", QPoint(geometry.width() - 1, 0) },
     };
     // The window's own picture (what its surface puts into it, past Qt) is Qt's paint of the view
-    // under the window, pixel for pixel, whatever the picture held before.
+    // under the window, pixel for pixel, whatever the picture held before; both are opaque.
     const auto expectOwnPictureAsPainted = [&](const char* name) {
         QImage painted(window->zoomView()->size(), QImage::Format_ARGB32_Premultiplied);
         painted.fill(Qt::transparent);
@@ -283,8 +291,12 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
         const QRect place = window->placeOnDisplay();
         QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
         own.fill(qRgba(10, 20, 30, 40));
-        window->zoomView()->drawWindowPicture(own, place.topLeft());
+        window->zoomView()->drawOpaqueWindowPicture(own, place.topLeft());
         EXPECT_TRUE(own == painted.copy(place)) << name << ", the window at " << place.x() << "," << place.y();
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x)
+                ASSERT_EQ(qAlpha(own.pixel(x, y)), 255) << name << ": a clear pixel at " << x << "," << y;
+        }
     };
     for (const auto& c : cases) {
         SetUp();
@@ -319,19 +331,21 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
             ++checked;
         }
         EXPECT_GE(checked, 2) << c.name;
-        // The loupe is round: the corners of its square stay clear, its middle is opaque.
+        // The loupe is round: the corners of its square show the desktop beneath as it is (the
+        // frame's own pixel there, not magnified), its middle the magnified frame.
         const QRectF loupe = window->zoomView()->layout().loupeRect;
         for (const QPointF& corner : { loupe.topLeft() + QPointF(4, 4), loupe.topRight() + QPointF(-5, 4),
                  loupe.bottomLeft() + QPointF(4, -5), loupe.bottomRight() + QPointF(-5, -5) }) {
-            if (rendered.rect().contains(corner.toPoint())) {
-                EXPECT_EQ(qAlpha(rendered.pixel(corner.toPoint())), 0) << c.name;
+            const QPoint at = corner.toPoint();
+            if (rendered.rect().contains(at)) {
+                EXPECT_EQ(rendered.pixel(at), frame.pixel(at) | 0xff000000u) << c.name << " at " << at.x() << "," << at.y();
             }
         }
         EXPECT_EQ(qAlpha(rendered.pixel(c.pixel)), 255) << c.name;
-        // Outside the loupe the window stays clear.
+        // The window lies around the loupe only.
         const QPoint far
             = c.pixel.x() > geometry.width() / 2 ? QPoint(5, geometry.height() - 5) : QPoint(geometry.width() - 5, 5);
-        EXPECT_EQ(qAlpha(rendered.pixel(far)), 0) << c.name;
+        EXPECT_FALSE(window->placeOnDisplay().contains(far)) << c.name;
     }
 }
 

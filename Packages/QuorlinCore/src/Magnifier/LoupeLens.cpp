@@ -40,8 +40,15 @@ void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint we
         to[i] = uchar(quint16(quint16(a[i] * inverse) + quint16(b[i] * share)) >> 8);
 }
 
+// A pixel's alpha. Written here, not taken from Qt: a loop that goes unchecked in the sanitizer
+// tree has its helpers inlined only when they go unchecked too.
+QUORLIN_UNCHECKED_PIXEL_LOOP inline uint alphaOf(QRgb pixel)
+{
+    return pixel >> 24;
+}
+
 // x * alpha / 255 for each channel of a premultiplied pixel, rounded as the raster painter does.
-inline QRgb byteMultiply(QRgb x, uint alpha)
+QUORLIN_UNCHECKED_PIXEL_LOOP inline QRgb byteMultiply(QRgb x, uint alpha)
 {
     uint t = (x & 0xff00ff) * alpha;
     t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
@@ -72,7 +79,7 @@ void blendRun(QRgb* __restrict out, const QRgb* __restrict overlay, int count)
 {
     for (int x = 0; x < count; ++x) {
         const QRgb source = overlay[x];
-        out[x] = source + byteMultiply(out[x], 255 - qAlpha(source));
+        out[x] = source + byteMultiply(out[x], 255 - alphaOf(source));
     }
 }
 
@@ -352,6 +359,7 @@ void overSpans(QImage& picture, const QImage& overlay, const QPoint& at, const s
 }
 
 // blendRun, without the call through the processor check for the few pixels a ring has in a row.
+QUORLIN_UNCHECKED_PIXEL_LOOP
 void blendShortRun(QRgb* out, const QRgb* overlay, int count)
 {
     if (count >= 16) {
@@ -359,10 +367,17 @@ void blendShortRun(QRgb* out, const QRgb* overlay, int count)
         return;
     }
     for (int x = 0; x < count; ++x)
-        out[x] = overlay[x] + byteMultiply(out[x], 255 - qAlpha(overlay[x]));
+        out[x] = overlay[x] + byteMultiply(out[x], 255 - alphaOf(overlay[x]));
 }
 
 } // namespace
+
+QUORLIN_UNCHECKED_PIXEL_LOOP
+void gather(QRgb* out, const QRgb* line, const int* columns, int count)
+{
+    for (int x = 0; x < count; ++x)
+        out[x] = line[columns[x]];
+}
 
 QUORLIN_UNCHECKED_PIXEL_LOOP
 void drawOver(QRgb* out, const QRgb* overlay, const QRgb* beneath, int count)
@@ -371,24 +386,24 @@ void drawOver(QRgb* out, const QRgb* overlay, const QRgb* beneath, int count)
         // Runs of clear pixels (around the loupe's circle) show what lies beneath as it is, runs
         // of opaque ones their own pixels; only the rest blends.
         int end = x;
-        while (end < count && qAlpha(overlay[end]) == 0)
+        while (end < count && alphaOf(overlay[end]) == 0)
             ++end;
         if (end > x) {
             std::memcpy(out + x, beneath + x, size_t(end - x) * sizeof(QRgb));
             x = end;
             continue;
         }
-        while (end < count && qAlpha(overlay[end]) == 255)
+        while (end < count && alphaOf(overlay[end]) == 255)
             ++end;
         if (end > x) {
             std::memcpy(out + x, overlay + x, size_t(end - x) * sizeof(QRgb));
             x = end;
             continue;
         }
-        while (end < count && qAlpha(overlay[end]) != 0 && qAlpha(overlay[end]) != 255)
+        while (end < count && alphaOf(overlay[end]) != 0 && alphaOf(overlay[end]) != 255)
             ++end;
         for (; x < end; ++x)
-            out[x] = overlay[x] + byteMultiply(beneath[x], 255 - qAlpha(overlay[x]));
+            out[x] = overlay[x] + byteMultiply(beneath[x], 255 - alphaOf(overlay[x]));
     }
 }
 

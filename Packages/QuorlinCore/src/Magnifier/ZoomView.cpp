@@ -387,8 +387,7 @@ const QRgb* ZoomView::DesktopBeneath::row(int y, int width, std::vector<QRgb>& r
     if (straight)
         return line + columns.front();
     room.resize(size_t(width));
-    for (size_t x = 0; x < size_t(width); ++x)
-        room[x] = line[columns[x]];
+    LoupeLens::gather(room.data(), line, columns.data(), std::min(width, int(columns.size())));
     return room.data();
 }
 

@@ -203,18 +203,50 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::nothing);
 }
 
-// With a compositing manager the clear parts show through by themselves: no shape, which would
-// cost a request per move and clip every paint.
-TEST_F(ZoomWindowTest, WithACompositingManagerTheWindowHasNoShape)
+// The loupe's window is opaque and unshaped, with a compositing manager and without: the
+// manager copies it as it moves instead of blending a see-through window at every frame, and no
+// shape request follows the loupe. Around the circle it shows the desktop beneath, from the frame.
+TEST_F(ZoomWindowTest, TheGlidingLoupesWindowIsOpaqueAndNeverShaped)
 {
-    CompositingStatus::setShared(std::make_unique<FakeCompositingStatus>());
-    window->setActive(true);
-    settle();
-    fake->deliverFrame();
-    ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
-    EXPECT_TRUE(window->mask().isEmpty());
-    window->updateCursor(pointer + QPointF(40, 40));
-    EXPECT_TRUE(window->mask().isEmpty());
+    for (const bool compositing : { true, false }) {
+        SetUp();
+        auto status = std::make_unique<FakeCompositingStatus>();
+        status->compositing = compositing;
+        CompositingStatus::setShared(std::move(status));
+        window->setActive(true);
+        settle();
+        fake->deliverFrame();
+        ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe) << compositing;
+        EXPECT_FALSE(window->testAttribute(Qt::WA_TranslucentBackground)) << compositing;
+        const QPoint start = screen->geometry().center() - screen->geometry().topLeft();
+        for (int step = 1; step <= 12; ++step) {
+            const QPoint pixel = start + QPoint(step * 13, step * 7);
+            window->updateCursor(ZoomWindow::pointerLocation(screen->geometry().topLeft() + pixel));
+            fake->deliverFrame();
+            // A paced refresh comes within a display frame: the window then lies around the pointer.
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                settle();
+                const QPoint off = window->placeOnDisplay().center() - pixel;
+                return std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+            })) << compositing << ", step " << step;
+            EXPECT_TRUE(window->mask().isEmpty()) << compositing << ", step " << step;
+            const QRect place = window->placeOnDisplay();
+            QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
+            window->zoomView()->drawOpaqueWindowPicture(own, place.topLeft());
+            int clear = 0;
+            for (int y = 0; y < own.height(); ++y) {
+                for (int x = 0; x < own.width(); ++x)
+                    clear += qAlpha(own.pixel(x, y)) != 255 ? 1 : 0;
+            }
+            EXPECT_EQ(clear, 0) << compositing << ", step " << step;
+            const QRect area = window->zoomView()->frameArea();
+            EXPECT_EQ(own.pixel(1, 1), fake->screenImage.pixel(place.topLeft() + QPoint(1, 1)) | 0xff000000u)
+                << compositing << ", step " << step << ": the window at " << place.x() << "," << place.y() << " "
+                << place.width() << "x" << place.height() << ", the frame at " << area.x() << "," << area.y() << " "
+                << area.width() << "x" << area.height();
+        }
+        CompositingStatus::setShared(nullptr);
+    }
 }
 
 // Under a compositing manager the pointer may report many times within one display frame: the

@@ -214,7 +214,8 @@ void ZoomWindow::applyMask()
 {
     // The window is opaque and shows the desktop beneath around the loupe: no shape follows the
     // loupe, with a compositing manager or without. Only the boxes (in the middle of the display,
-    // over black) are cut to their rounded outline, and an empty window to a pixel.
+    // over black) are cut to their rounded outline, and an empty window (a pixel's) to a pixel
+    // beside it, so that it shows nothing (an empty mask would mean no mask at all).
     // With a compositing manager the view refreshes at most once a display frame (a move of the
     // pointer and a new picture of the stream make one), the window moving with it; without one
     // the window follows at once.
@@ -226,7 +227,7 @@ void ZoomWindow::applyMask()
     case ZoomLoupeLayout::Kind::loupe:
         break;
     case ZoomLoupeLayout::Kind::nothing:
-        wanted = QRegion(0, 0, 1, 1);
+        wanted = QRegion(-1, -1, 1, 1);
         break;
     case ZoomLoupeLayout::Kind::loadingBox:
     case ZoomLoupeLayout::Kind::errorBox: {
@@ -235,7 +236,7 @@ void ZoomWindow::applyMask()
         wanted = QRegion(outline.toFillPolygon().toPolygon()).translated(zoomView_->pos())
             & QRect(QPoint(0, 0), placeOnDisplay_.size());
         if (wanted.isEmpty())
-            wanted = QRegion(0, 0, 1, 1);
+            wanted = QRegion(-1, -1, 1, 1);
         break;
     }
     }

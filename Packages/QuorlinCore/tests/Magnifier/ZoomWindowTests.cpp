@@ -184,7 +184,10 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     EXPECT_EQ(fake->stopCount, 1);
     EXPECT_TRUE(window->zoomView()->frameImage().isNull());
     EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::nothing);
-    EXPECT_EQ(window->mask().boundingRect(), QRect(0, 0, 1, 1));
+    // A pixel's window, shaped to nothing within it.
+    EXPECT_EQ(window->placeOnDisplay().size(), QSize(1, 1));
+    EXPECT_FALSE(window->mask().isEmpty());
+    EXPECT_FALSE(window->mask().intersects(QRect(QPoint(0, 0), window->placeOnDisplay().size())));
     // Frames still in flight are dropped.
     fake->deliverFrame(QImage(8, 8, QImage::Format_RGB32));
     EXPECT_TRUE(window->zoomView()->frameImage().isNull());

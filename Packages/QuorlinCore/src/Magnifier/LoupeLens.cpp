@@ -3,7 +3,6 @@
 #include <QuorlinPlatform/Platform/PixelLoops.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -373,6 +372,15 @@ void blendShortRun(QRgb* out, const QRgb* overlay, int count)
 } // namespace
 
 QUORLIN_UNCHECKED_PIXEL_LOOP
+void copyRow(QRgb* out, const QRgb* from, int count)
+{
+    // A loop, not memcpy: in the sanitizer tree each memcpy checks both ranges first, which at a
+    // few hundred pixels costs as much as the copy.
+    for (int x = 0; x < count; ++x)
+        out[x] = from[x];
+}
+
+QUORLIN_UNCHECKED_PIXEL_LOOP
 void gather(QRgb* out, const QRgb* line, const int* columns, int count)
 {
     for (int x = 0; x < count; ++x)
@@ -389,14 +397,14 @@ void drawOver(QRgb* out, const QRgb* overlay, const QRgb* beneath, int count)
         while (end < count && alphaOf(overlay[end]) == 0)
             ++end;
         if (end > x) {
-            std::memcpy(out + x, beneath + x, size_t(end - x) * sizeof(QRgb));
+            copyRow(out + x, beneath + x, end - x);
             x = end;
             continue;
         }
         while (end < count && alphaOf(overlay[end]) == 255)
             ++end;
         if (end > x) {
-            std::memcpy(out + x, overlay + x, size_t(end - x) * sizeof(QRgb));
+            copyRow(out + x, overlay + x, end - x);
             x = end;
             continue;
         }

@@ -66,6 +66,9 @@ void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const s
 // lies beneath it itself, without a compositing manager's blending.
 void drawOver(QRgb* out, const QRgb* overlay, const QRgb* beneath, int count);
 
+// out[x] = from[x] for `count` pixels (the ranges apart).
+void copyRow(QRgb* out, const QRgb* from, int count);
+
 // out[x] = line[columns[x]] for `count` pixels: a row of a picture read at other places.
 void gather(QRgb* out, const QRgb* line, const int* columns, int count);
 

@@ -12,7 +12,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -341,7 +340,7 @@ void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) con
         const int first = std::clamp(opaque.first, 0, width);
         const int end = std::clamp(opaque.end, first, width);
         LoupeLens::drawOver(out, drawn, under, first);
-        std::memcpy(out + first, drawn + first, size_t(end - first) * sizeof(QRgb));
+        LoupeLens::copyRow(out + first, drawn + first, end - first);
         LoupeLens::drawOver(out + end, drawn + end, under + end, width - end);
     }
 }
@@ -448,15 +447,19 @@ void ZoomView::composeLoupe(
         heldInLens = QRectF(inLens.topLeft() * ratio, inLens.size() * ratio);
     }
     const QImage source = held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft()));
-    // Where the picture holds the whole lens, its fully covered runs are opaque, whatever the rim
-    // and the label draw over them.
+    // The lens's fully covered runs are opaque where the picture reaches them (the fill takes a
+    // pixel from the picture when its centre lies in heldInLens), whatever the rim and the label
+    // draw over them.
     opaqueRuns_.clear();
-    if (!source.isNull() && heldInLens.contains(QRectF(QPointF(0, 0), QSizeF(lensSize)))) {
+    if (!source.isNull()) {
         const std::vector<LoupeLens::Run>& full = pieces.coverage.full;
         opaqueRuns_.reserve(size_t(lensSize.height()));
         for (int y = 0; y < lensSize.height() && size_t(y) < full.size(); ++y) {
             const int first = std::min(full[size_t(y)].first, lensSize.width());
-            opaqueRuns_.push_back(LoupeLens::Run { first + reach, std::clamp(full[size_t(y)].end, first, lensSize.width()) + reach });
+            const int end = std::clamp(full[size_t(y)].end, first, lensSize.width());
+            const bool held = first < end && y + 0.5 >= heldInLens.top() && y + 0.5 < heldInLens.bottom()
+                && first + 0.5 >= heldInLens.left() && end - 0.5 < heldInLens.right();
+            opaqueRuns_.push_back(held ? LoupeLens::Run { first + reach, end + reach } : LoupeLens::Run {});
         }
         opaqueRunsFrom_ = reach;
     }

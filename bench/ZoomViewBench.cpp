@@ -97,6 +97,24 @@ static void BM_LoupeWindowPictureDrawnOverFromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoupeWindowPictureDrawnOverFromMemory)->Unit(benchmark::kMicrosecond);
 
+// What the opaque window puts now: the loupe drawn over in the view's own picture, then laid over
+// the desktop beneath (the frame's pixels around the circle) into the window's picture.
+static void BM_LoupeOpaqueWindowPicture(benchmark::State& state)
+{
+    MovingLoupe loupe;
+    ZoomView& view = loupe.view;
+    QImage picture(292, 292, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint pixel(700 + (step % 200) * 3, 500 + (step % 150) * 2);
+        view.setCursorLocal(QPointF(pixel) + QPointF(0.5, 0.5));
+        view.drawOpaqueWindowPicture(picture, QPoint(pixel.x() - 146, 1080 - pixel.y() - 1 - 146));
+        benchmark::DoNotOptimize(picture.constBits());
+        ++step;
+    }
+}
+BENCHMARK(BM_LoupeOpaqueWindowPicture)->Unit(benchmark::kMicrosecond);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

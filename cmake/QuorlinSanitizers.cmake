@@ -37,9 +37,11 @@ endif()
 # screen's picture). They are compiled optimised in the sanitizer tree too, with the sanitizers
 # still checking them: unoptimised, each pixel's indexing and check is a call of its own, and the
 # end-to-end tests that keep a live tool running spent a tenth of their processor time in these
-# loops alone. A file with options of its own is compiled outside the unity batches.
+# loops alone. The vectoriser weighs loops as at -O3, so that the innermost loops written to work on
+# several pixels at a time, left unchecked (QUORLIN_UNCHECKED_PIXEL_LOOP), do so here as they do in
+# the tree that ships. A file with options of its own is compiled outside the unity batches.
 function(quorlin_optimize_pixel_loops)
   if(QUORLIN_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -O2)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -O2 -fvect-cost-model=dynamic)
   endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "Magnifier/LoupeLens.h"
 
+#include <QuorlinPlatform/Platform/PixelLoops.h>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -25,7 +27,7 @@ inline QRgb mixPixels(QRgb a, QRgb b, uint weight)
 
 // mixPixels over runs of pixels, one channel at a time: each channel's sum stays below 2^16, so
 // the compiler can work on 16-bit lanes, several pixels at a time, to the same result.
-QUORLIN_WIDE_VECTOR_CLONES
+QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP
 void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint weight)
 {
     auto* __restrict to = reinterpret_cast<uchar*>(out);
@@ -37,8 +39,15 @@ void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint we
         to[i] = uchar(quint16(quint16(a[i] * inverse) + quint16(b[i] * share)) >> 8);
 }
 
+// A pixel's alpha. Written here, not taken from Qt: a loop that goes unchecked in the sanitizer
+// tree has its helpers inlined only when they go unchecked too.
+QUORLIN_UNCHECKED_PIXEL_LOOP inline uint alphaOf(QRgb pixel)
+{
+    return pixel >> 24;
+}
+
 // x * alpha / 255 for each channel of a premultiplied pixel, rounded as the raster painter does.
-inline QRgb byteMultiply(QRgb x, uint alpha)
+QUORLIN_UNCHECKED_PIXEL_LOOP inline QRgb byteMultiply(QRgb x, uint alpha)
 {
     uint t = (x & 0xff00ff) * alpha;
     t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
@@ -50,7 +59,7 @@ inline QRgb byteMultiply(QRgb x, uint alpha)
 }
 
 // mixRows with a weight per channel of each pixel.
-QUORLIN_WIDE_VECTOR_CLONES
+QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP
 void mixColumns(QRgb* out, const QRgb* left, const QRgb* right, const quint16* shares, int count)
 {
     auto* __restrict to = reinterpret_cast<uchar*>(out);
@@ -64,12 +73,12 @@ void mixColumns(QRgb* out, const QRgb* left, const QRgb* right, const quint16* s
 // Premultiplied source-over of a run of pixels: each result is the overlay's pixel plus what lies
 // beneath times the rest of its alpha. An opaque overlay pixel takes its own place (the product is
 // zero then), so the loop needs no branch and runs several pixels at a time.
-QUORLIN_WIDE_VECTOR_CLONES
+QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP
 void blendRun(QRgb* __restrict out, const QRgb* __restrict overlay, int count)
 {
     for (int x = 0; x < count; ++x) {
         const QRgb source = overlay[x];
-        out[x] = source + byteMultiply(out[x], 255 - qAlpha(source));
+        out[x] = source + byteMultiply(out[x], 255 - alphaOf(source));
     }
 }
 
@@ -78,6 +87,16 @@ struct Column {
     int x1 = 0;
     uint weight = 0;
 };
+
+// The two source pixels of each column [first, end) of a row.
+QUORLIN_UNCHECKED_PIXEL_LOOP
+void gatherColumns(const QRgb* pixels, const Column* columns, QRgb* left, QRgb* right, int first, int end)
+{
+    for (int x = first; x < end; ++x) {
+        left[x] = pixels[columns[x].x0];
+        right[x] = pixels[columns[x].x1];
+    }
+}
 
 // Source rows mixed across (the first pass of the bilinear filter) for the lens's columns. A
 // magnified source row serves several lens rows in turn, so the last two are kept. The two source
@@ -123,11 +142,7 @@ public:
                 __builtin_prefetch(line);
             __builtin_prefetch(to);
         }
-        for (int x = first_; x < end_; ++x) {
-            const Column& column = columns_[size_t(x)];
-            left_[size_t(x)] = pixels[column.x0];
-            right_[size_t(x)] = pixels[column.x1];
-        }
+        gatherColumns(pixels, columns_.data(), left_.data(), right_.data(), first_, end_);
         mixColumns(slot.pixels.data() + first_, left_.data() + first_, right_.data() + first_,
             shares_.data() + size_t(first_) * 4, end_ - first_);
         return slot.pixels.data();
@@ -343,6 +358,7 @@ void overSpans(QImage& picture, const QImage& overlay, const QPoint& at, const s
 }
 
 // blendRun, without the call through the processor check for the few pixels a ring has in a row.
+QUORLIN_UNCHECKED_PIXEL_LOOP
 void blendShortRun(QRgb* out, const QRgb* overlay, int count)
 {
     if (count >= 16) {
@@ -350,10 +366,54 @@ void blendShortRun(QRgb* out, const QRgb* overlay, int count)
         return;
     }
     for (int x = 0; x < count; ++x)
-        out[x] = overlay[x] + byteMultiply(out[x], 255 - qAlpha(overlay[x]));
+        out[x] = overlay[x] + byteMultiply(out[x], 255 - alphaOf(overlay[x]));
 }
 
 } // namespace
+
+QUORLIN_UNCHECKED_PIXEL_LOOP
+void copyRow(QRgb* out, const QRgb* from, int count)
+{
+    // A loop, not memcpy: in the sanitizer tree each memcpy checks both ranges first, which at a
+    // few hundred pixels costs as much as the copy.
+    for (int x = 0; x < count; ++x)
+        out[x] = from[x];
+}
+
+QUORLIN_UNCHECKED_PIXEL_LOOP
+void gather(QRgb* out, const QRgb* line, const int* columns, int count)
+{
+    for (int x = 0; x < count; ++x)
+        out[x] = line[columns[x]];
+}
+
+QUORLIN_UNCHECKED_PIXEL_LOOP
+void drawOver(QRgb* out, const QRgb* overlay, const QRgb* beneath, int count)
+{
+    for (int x = 0; x < count;) {
+        // Runs of clear pixels (around the loupe's circle) show what lies beneath as it is, runs
+        // of opaque ones their own pixels; only the rest blends.
+        int end = x;
+        while (end < count && alphaOf(overlay[end]) == 0)
+            ++end;
+        if (end > x) {
+            copyRow(out + x, beneath + x, end - x);
+            x = end;
+            continue;
+        }
+        while (end < count && alphaOf(overlay[end]) == 255)
+            ++end;
+        if (end > x) {
+            copyRow(out + x, overlay + x, end - x);
+            x = end;
+            continue;
+        }
+        while (end < count && alphaOf(overlay[end]) != 0 && alphaOf(overlay[end]) != 255)
+            ++end;
+        for (; x < end; ++x)
+            out[x] = overlay[x] + byteMultiply(beneath[x], 255 - alphaOf(overlay[x]));
+    }
+}
 
 void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
 {

@@ -61,6 +61,17 @@ std::vector<Span> visibleSpans(const QImage& picture);
 // overlay's visibleSpans), cut to the picture's edges.
 void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans);
 
+// Writes to `out` `count` premultiplied pixels of `overlay` drawn over the opaque pixels of
+// `beneath`, as blendOver blends: the result is opaque. For a window's picture that shows what
+// lies beneath it itself, without a compositing manager's blending.
+void drawOver(QRgb* out, const QRgb* overlay, const QRgb* beneath, int count);
+
+// out[x] = from[x] for `count` pixels (the ranges apart).
+void copyRow(QRgb* out, const QRgb* from, int count);
+
+// out[x] = line[columns[x]] for `count` pixels: a row of a picture read at other places.
+void gather(QRgb* out, const QRgb* line, const int* columns, int count);
+
 // The pixels of `overlay` within `spans`, one span after another in the spans' order.
 std::vector<QRgb> packedPixels(const QImage& overlay, const std::vector<Span>& spans);
 

@@ -151,6 +151,18 @@ void ZoomView::refreshNow()
 void ZoomView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (paintsOpaque_) {
+        // For an opaque window (Qt paints it where its own pictures cannot go): what it shows
+        // there, over the desktop.
+        const QRect area = event->rect();
+        const qreal ratio = devicePixelRatioF();
+        QImage picture(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        drawOpaqueWindowPicture(picture, area.topLeft());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(area.topLeft(), picture);
+        return;
+    }
     BandedPainting::paintInBands(painter, event->region(), [&] {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(event->rect(), Qt::transparent);
@@ -236,6 +248,7 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
         picture_ = QImage(place.size, QImage::Format_ARGB32_Premultiplied);
     picture_.setDevicePixelRatio(ratio);
     composeLoupe(layout, ratio, picture_);
+    opaqueRuns_.clear();
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     BandedPainting::drawImage(painter, place.corner, picture_);
@@ -244,6 +257,7 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
 
 void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin, bool holdsLastPicture) const
 {
+    opaqueRuns_.clear();
     const ZoomLoupeLayout current = layout();
     const qreal ratio = target.devicePixelRatio();
     if (current.kind == ZoomLoupeLayout::Kind::loupe) {
@@ -274,6 +288,12 @@ void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin, bool hold
                 inTarget.height(), target.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
             picture.setDevicePixelRatio(ratio);
             composeLoupe(current, ratio, picture, &kept_);
+            // The opaque runs in the target's pixels.
+            opaqueRunsFrom_ += inTarget.top();
+            for (LoupeLens::Run& run : opaqueRuns_) {
+                run.first += inTarget.left();
+                run.end += inTarget.left();
+            }
             if (kept_) {
                 kept_->bits = target.constBits();
                 kept_->stride = target.bytesPerLine();
@@ -293,6 +313,81 @@ void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin, bool hold
         drawLoupe(painter, current);
     else
         drawCenterBox(painter, current);
+}
+
+void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) const
+{
+    const ZoomLoupeLayout current = layout();
+    if (windowPicture_.size() != target.size() || windowPicture_.format() != QImage::Format_ARGB32_Premultiplied) {
+        windowPicture_ = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+        windowPictureHeld_ = false;
+    }
+    windowPicture_.setDevicePixelRatio(target.devicePixelRatio());
+    drawWindowPicture(windowPicture_, origin, windowPictureHeld_);
+    windowPictureHeld_ = true;
+    const DesktopBeneath beneath = desktopBeneath(target, origin, current.kind != ZoomLoupeLayout::Kind::loupe);
+    const int width = target.width();
+    std::vector<QRgb> gathered;
+    for (int y = 0; y < target.height(); ++y) {
+        const auto* drawn = reinterpret_cast<const QRgb*>(windowPicture_.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const QRgb* under = beneath.row(y, width, gathered);
+        // The lens's opaque run is copied as drawn; the rest goes over the desktop.
+        const int index = y - opaqueRunsFrom_;
+        LoupeLens::Run opaque;
+        if (index >= 0 && index < int(opaqueRuns_.size()))
+            opaque = opaqueRuns_[size_t(index)];
+        const int first = std::clamp(opaque.first, 0, width);
+        const int end = std::clamp(opaque.end, first, width);
+        LoupeLens::drawOver(out, drawn, under, first);
+        LoupeLens::copyRow(out + first, drawn + first, end - first);
+        LoupeLens::drawOver(out + end, drawn + end, under + end, width - end);
+    }
+}
+
+ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QPoint& origin, bool overBlack) const
+{
+    DesktopBeneath beneath;
+    if (overBlack || frameImage_.isNull() || frameArea_.isEmpty() || width() <= 0 || height() <= 0)
+        return beneath;
+    beneath.frame = &frameImage_;
+    // Each device pixel of the window takes the frame pixel under its centre, the nearest one
+    // where the frame does not reach.
+    const qreal ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1.0;
+    const qreal scaleX = qreal(frameSize_.width()) / width();
+    const qreal scaleY = qreal(frameSize_.height()) / height();
+    const auto frameIndex = [](qreal place, int first, int count) {
+        return std::clamp(int(std::floor(place)) - first, 0, count - 1);
+    };
+    beneath.columns.resize(size_t(std::max(0, target.width())));
+    for (int x = 0; x < target.width(); ++x) {
+        beneath.columns[size_t(x)]
+            = frameIndex((origin.x() + (x + 0.5) / ratio) * scaleX, frameArea_.left(), frameImage_.width());
+    }
+    beneath.rows.resize(size_t(std::max(0, target.height())));
+    for (int y = 0; y < target.height(); ++y) {
+        beneath.rows[size_t(y)]
+            = frameIndex((origin.y() + (y + 0.5) / ratio) * scaleY, frameArea_.top(), frameImage_.height());
+    }
+    // One frame pixel a window pixel, the frame holding the whole row: plain copies.
+    beneath.straight = !beneath.columns.empty()
+        && beneath.columns.back() - beneath.columns.front() == target.width() - 1;
+    return beneath;
+}
+
+const QRgb* ZoomView::DesktopBeneath::row(int y, int width, std::vector<QRgb>& room) const
+{
+    if (!frame) {
+        if (room.size() != size_t(width))
+            room.assign(size_t(width), qRgb(0, 0, 0));
+        return room.data();
+    }
+    const auto* line = reinterpret_cast<const QRgb*>(frame->constScanLine(rows[size_t(y)]));
+    if (straight)
+        return line + columns.front();
+    room.resize(size_t(width));
+    LoupeLens::gather(room.data(), line, columns.data(), std::min(width, int(columns.size())));
+    return room.data();
 }
 
 void ZoomView::composeLoupe(
@@ -352,6 +447,22 @@ void ZoomView::composeLoupe(
         heldInLens = QRectF(inLens.topLeft() * ratio, inLens.size() * ratio);
     }
     const QImage source = held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft()));
+    // The lens's fully covered runs are opaque where the picture reaches them (the fill takes a
+    // pixel from the picture when its centre lies in heldInLens), whatever the rim and the label
+    // draw over them.
+    opaqueRuns_.clear();
+    if (!source.isNull()) {
+        const std::vector<LoupeLens::Run>& full = pieces.coverage.full;
+        opaqueRuns_.reserve(size_t(lensSize.height()));
+        for (int y = 0; y < lensSize.height() && size_t(y) < full.size(); ++y) {
+            const int first = std::min(full[size_t(y)].first, lensSize.width());
+            const int end = std::clamp(full[size_t(y)].end, first, lensSize.width());
+            const bool held = first < end && y + 0.5 >= heldInLens.top() && y + 0.5 < heldInLens.bottom()
+                && first + 0.5 >= heldInLens.left() && end - 0.5 < heldInLens.right();
+            opaqueRuns_.push_back(held ? LoupeLens::Run { first + reach, end + reach } : LoupeLens::Run {});
+        }
+        opaqueRunsFrom_ = reach;
+    }
     const QRgb ground = qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5)));
 
     if (keeps) {

@@ -71,6 +71,16 @@ public:
     // the window and label, only what moves with the pointer is drawn again (the lens and what
     // lies over it), the rest being as it was.
     void drawWindowPicture(QImage& target, const QPoint& origin, bool holdsLastPicture = false) const;
+    // The same picture for an opaque window: every pixel of `target` (32-bit, the window's device
+    // pixels) is what the screen shows there, the view's drawing over what lies beneath it. The
+    // loupe lies over the desktop of the latest frame, unmagnified, the part of the window around
+    // the circle showing that desktop as it is; the boxes and an empty window lie over black. A
+    // compositing manager then copies the window as it is instead of blending it at every move,
+    // and without one the window needs no shape. The view draws into a picture of its own first,
+    // whose still pixels stay from one call to the next.
+    void drawOpaqueWindowPicture(QImage& target, const QPoint& origin) const;
+    // Whether the view paints for an opaque window (drawOpaqueWindowPicture) when Qt paints it.
+    void setPaintsOpaque(bool opaque) { paintsOpaque_ = opaque; }
 
 signals:
     // A requested refresh goes out now: the window takes the loupe's place before the repaint, so
@@ -130,6 +140,18 @@ private:
     void composeLoupe(
         const ZoomLoupeLayout& layout, qreal ratio, QImage& picture, std::optional<KeptLoupe>* kept = nullptr) const;
     void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
+    // What the screen shows beneath a window at `origin` (view coordinates), the window's device
+    // pixels: the latest frame's pixels, the nearest one where the frame does not reach; black
+    // without a frame or with `overBlack`.
+    struct DesktopBeneath {
+        const QImage* frame = nullptr;
+        std::vector<int> columns;
+        std::vector<int> rows;
+        bool straight = false;
+        // The `width` pixels of the window's row `y`, in the frame or gathered into `room`.
+        const QRgb* row(int y, int width, std::vector<QRgb>& room) const;
+    };
+    DesktopBeneath desktopBeneath(const QImage& target, const QPoint& origin, bool overBlack) const;
     // The frame pixels the lens shows for `crop` (the part of the display the loupe covers): the
     // crop itself, or, where the latest picture does not hold all of it, the same size moved as
     // little as it takes into the picture.
@@ -188,6 +210,15 @@ private:
         const QPoint& labelAt, int reach, const QSize& lensSize, const QImage& picture);
     // What the window's picture kept of the last loupe drawn into it (none: draw it whole).
     mutable std::optional<KeptLoupe> kept_;
+    // The view's own drawing of an opaque window's picture, before it goes over the desktop; it
+    // holds the last drawing, so that only what moves is drawn again.
+    mutable QImage windowPicture_;
+    // The rows of the last window picture drawn whose middle is opaque (the lens's fully covered
+    // runs, in the picture's pixels, from row opaqueRunsFrom_ on); none where that is not known.
+    mutable std::vector<LoupeLens::Run> opaqueRuns_;
+    mutable int opaqueRunsFrom_ = 0;
+    mutable bool windowPictureHeld_ = false;
+    bool paintsOpaque_ = false;
     void refreshNow();
     // Requested refreshes go out at most once per display frame.
     QTimer* refreshTimer_;

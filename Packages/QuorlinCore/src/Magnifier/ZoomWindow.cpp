@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMetaObject>
+#include <QPainterPath>
 #include <QScreen>
 #include <QWindow>
 
@@ -37,8 +38,13 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     , mouseLocation_([] { return pointerLocation(QCursor::pos()); })
 {
     setWindowTitle(QStringLiteral("Quorlin Magnifier"));
-    // Stacked with our other windows: a dialog or the preferences come up above the loupe.
-    makeClickThrough(this, WindowLevel::fullDisplayLive, true);
+    // Stacked with our other windows: a dialog or the preferences come up above the loupe. Opaque:
+    // its picture holds the desktop beneath around the circle (ZoomView::drawOpaqueWindowPicture),
+    // so that a compositing manager copies it at each move instead of blending it, and without
+    // one it needs no shape that follows it.
+    makeClickThrough(this, WindowLevel::fullDisplayLive, false);
+    setAttribute(Qt::WA_NoSystemBackground);
+    zoomView_->setPaintsOpaque(true);
     // Left out of the loupe's picture, which shows every other window of ours; a lesson tool.
     ToolWindowMark::mark(this, ToolWindowMark::Kind::magnifier);
     if (screen)
@@ -47,7 +53,6 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     // window is drawn.
     placeOnDisplay(QRect(0, 0, 1, 1));
     applyMask();
-    connect(zoomView_, &ZoomView::paintedRegionChanged, this, &ZoomWindow::applyMask);
     connect(&CompositingStatus::changes(), &CompositingStatusChanges::changed, this, [this] {
         if (!isActive_)
             return;
@@ -128,7 +133,6 @@ void ZoomWindow::registerNativeWindow()
 
     // A new native window: a surface of its own, whose pictures hold nothing drawn yet.
     surface_ = WindowSurface::create(windowHandle());
-    picturesDrawnByView_ = false;
     if (surface_ && surface_->isAvailable()) {
         // Every put is the whole window's picture with the latest state, put as soon as it is
         // drawn: the picture put last is drawn into again at once. A word from the server that a
@@ -183,10 +187,8 @@ void ZoomWindow::presentPicture()
         return;
     }
     presentWaits_ = false;
-    // The surface hands out the pictures it made, with what was last drawn into each: the view
-    // finds whether this one is the one it drew last.
-    zoomView_->drawWindowPicture(*picture, placeOnDisplay_.topLeft(), picturesDrawnByView_);
-    picturesDrawnByView_ = true;
+    // Every pixel of the window, the desktop beneath around the loupe included.
+    zoomView_->drawOpaqueWindowPicture(*picture, placeOnDisplay_.topLeft());
     // The move goes out with the picture, in the same flush.
     if (std::exchange(movePending_, false) && windowHandle()) {
         WindowFrameService::shared().moveUnheardWithNextFlush(
@@ -210,26 +212,40 @@ bool ZoomWindow::event(QEvent* event)
 
 void ZoomWindow::applyMask()
 {
-    // With a compositing manager the clear parts of the window show what lies beneath (it takes
-    // no input either), so a shape would only cost a request per move and make every paint a
-    // clipped, slow one. Without one, the window covers the display but shows only what the view
-    // paints, or the rest would turn black. An empty mask would mean no mask at all.
+    // The window is opaque and shows the desktop beneath around the loupe: no shape follows the
+    // loupe, with a compositing manager or without. Only the boxes (in the middle of the display,
+    // over black) are cut to their rounded outline, and an empty window (a pixel's) to a pixel
+    // beside it, so that it shows nothing (an empty mask would mean no mask at all).
     // With a compositing manager the view refreshes at most once a display frame (a move of the
     // pointer and a new picture of the stream make one), the window moving with it; without one
-    // the shape follows what is drawn at once.
+    // the window follows at once.
     zoomView_->setRepaintsPaced(compositing_);
-    zoomView_->setTracksPaintedRegion(!compositing_);
-    if (compositing_) {
+    zoomView_->setTracksPaintedRegion(false);
+    const ZoomLoupeLayout layout = zoomView_->layout();
+    QRegion wanted;
+    switch (layout.kind) {
+    case ZoomLoupeLayout::Kind::loupe:
+        break;
+    case ZoomLoupeLayout::Kind::nothing:
+        wanted = QRegion(-1, -1, 1, 1);
+        break;
+    case ZoomLoupeLayout::Kind::loadingBox:
+    case ZoomLoupeLayout::Kind::errorBox: {
+        QPainterPath outline;
+        outline.addRoundedRect(layout.box.adjusted(-2, -2, 2, 2), 17, 17);
+        wanted = QRegion(outline.toFillPolygon().toPolygon()).translated(zoomView_->pos())
+            & QRect(QPoint(0, 0), placeOnDisplay_.size());
+        if (wanted.isEmpty())
+            wanted = QRegion(-1, -1, 1, 1);
+        break;
+    }
+    }
+    if (wanted.isEmpty()) {
         if (!mask().isEmpty())
             clearMask();
-        return;
+    } else if (wanted != mask()) {
+        setMask(wanted);
     }
-    QRegion painted = zoomView_->paintedRegion().translated(zoomView_->pos()) & QRect(QPoint(0, 0), placeOnDisplay_.size());
-    if (painted.isEmpty())
-        painted = QRegion(0, 0, 1, 1);
-    // The loupe keeps its place in the window as it moves: most moves keep the shape.
-    if (painted != mask())
-        setMask(painted);
 }
 
 QRect ZoomWindow::windowPlaceFor(const ZoomLoupeLayout& layout) const
@@ -285,8 +301,7 @@ void ZoomWindow::placeOnDisplay(const QRect& place, bool withNextPicture)
         // pointer every frame, and Qt has nothing to learn from its own moves.
         WindowFrameService::shared().moveUnheard(windowHandle(), global.topLeft());
     }
-    if (!compositing_)
-        applyMask();
+    applyMask();
 }
 
 void ZoomWindow::setActive(bool active)
@@ -377,14 +392,15 @@ void ZoomWindow::refreshView()
 
 QRect ZoomWindow::lensArea() const
 {
-    // The frame pixels the loupe shows, as ZoomLoupeLayout places them.
+    // The frame pixels the window covers around the pointer: the lens's source in the middle and
+    // the desktop the window shows around the circle (as windowPlaceFor places the window).
     const QSizeF viewSize = zoomView_->size();
     const QSize frameSize = ScreenCaptureManager::preferredCaptureSize(lastKnownGeometry_.size());
     ZoomSettingsProviding* settings = zoomView_->settings();
     if (viewSize.isEmpty() || frameSize.isEmpty() || !settings || !(settings->zoomFactor() > 0))
         return {};
     const qreal scale = frameSize.width() / viewSize.width();
-    const qreal side = std::ceil(2 * settings->zoomRadius() / settings->zoomFactor() * scale) + 2;
+    const qreal side = std::ceil((2 * settings->zoomRadius() + 16) * scale) + 2;
     const QPointF cursor = ScreenCoordinates::toQt(zoomView_->cursorLocal(), viewSize.height());
     const QPointF centre(cursor.x() * scale, cursor.y() * frameSize.height() / viewSize.height());
     // Rounded to whole pixels and to a fixed size, so that the stream keeps its size.

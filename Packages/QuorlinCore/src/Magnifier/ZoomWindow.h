@@ -77,11 +77,12 @@ protected:
 private:
     // The display's frame in global y-up coordinates.
     QRectF targetFrame() const;
-    // The part of the frame the loupe shows now, in frame pixels.
+    // The part of the display the window covers now, in frame pixels: the stream's region of
+    // interest.
     QRect lensArea() const;
     void syncCaptureState(bool shouldRun);
     void registerNativeWindow();
-    // The window's shape for what the view paints now (none with a compositing manager).
+    // The window's shape for what the view paints now (none for the loupe).
     void applyMask();
     // Where the window goes for what the view paints: around the loupe or the box, on the display.
     QRect windowPlaceFor(const ZoomLoupeLayout& layout) const;
@@ -118,9 +119,6 @@ private:
     // moves. Qt paints the window only where the surface is not available.
     std::unique_ptr<WindowSurface> surface_;
     bool presentWaits_ = false;
-    // Whether every picture of the surface holds what the view last drew into it (or nothing the
-    // view could take for its own): the view then draws over it only what changed.
-    bool picturesDrawnByView_ = false;
     // The window's place on the server lags placeOnDisplay_ until the next picture goes out.
     bool movePending_ = false;
     // Within updateCursor's move of the stream's rectangle, and whether a frame came with it.

@@ -151,7 +151,7 @@ TEST_F(ZoomWindowTest, FailuresShowTheErrorBoxAndTheNextPointerUpdateRetries)
 
 TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
 {
-    // No compositing manager: the window shows only the loupe, or the rest would turn black.
+    // No compositing manager: every pixel the window shows is its own picture's.
     auto status = std::make_unique<FakeCompositingStatus>();
     status->compositing = false;
     CompositingStatus::setShared(std::move(status));
@@ -160,13 +160,21 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     fake->deliverFrame();
     ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
     const QPoint pointerPixel = screen->geometry().center() - screen->geometry().topLeft();
-    // The window is the loupe's size, around the pointer; its shape, on the display, is the loupe.
-    EXPECT_TRUE(window->placeOnDisplay().contains(pointerPixel));
-    EXPECT_LT(window->placeOnDisplay().width(), screen->geometry().width() / 4);
-    const QRegion shown = window->mask().translated(window->placeOnDisplay().topLeft());
-    EXPECT_TRUE(shown.contains(pointerPixel));
-    EXPECT_FALSE(shown.contains(QPoint(2, 2)));
-    EXPECT_FALSE(shown.contains(window->placeOnDisplay().topLeft())) << "the loupe is round";
+    // The window is the loupe's size, around the pointer, and unshaped: around the circle its
+    // corners show the desktop beneath as it is (the frame's pixels there, not magnified), and the
+    // middle shows the magnified frame.
+    const QRect place = window->placeOnDisplay();
+    EXPECT_TRUE(place.contains(pointerPixel));
+    EXPECT_LT(place.width(), screen->geometry().width() / 4);
+    EXPECT_TRUE(window->mask().isEmpty());
+    QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
+    window->zoomView()->drawOpaqueWindowPicture(own, place.topLeft());
+    const QImage& frame = fake->screenImage;
+    for (const QPoint& corner : { QPoint(1, 1), QPoint(place.width() - 2, 1), QPoint(1, place.height() - 2),
+             QPoint(place.width() - 2, place.height() - 2) }) {
+        EXPECT_EQ(own.pixel(corner), frame.pixel(place.topLeft() + corner) | 0xff000000u)
+            << "the corner " << corner.x() << "," << corner.y() << " shows the desktop beneath";
+    }
 
     // Just past the right edge: another display's ground.
     const QRect geometry = screen->geometry();
@@ -176,7 +184,10 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     EXPECT_EQ(fake->stopCount, 1);
     EXPECT_TRUE(window->zoomView()->frameImage().isNull());
     EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::nothing);
-    EXPECT_EQ(window->mask().boundingRect(), QRect(0, 0, 1, 1));
+    // A pixel's window, shaped to nothing within it.
+    EXPECT_EQ(window->placeOnDisplay().size(), QSize(1, 1));
+    EXPECT_FALSE(window->mask().isEmpty());
+    EXPECT_FALSE(window->mask().intersects(QRect(QPoint(0, 0), window->placeOnDisplay().size())));
     // Frames still in flight are dropped.
     fake->deliverFrame(QImage(8, 8, QImage::Format_RGB32));
     EXPECT_TRUE(window->zoomView()->frameImage().isNull());
@@ -195,18 +206,50 @@ TEST_F(ZoomWindowTest, PointerOnAnotherDisplayStopsCaptureAndDrawsNothing)
     EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::nothing);
 }
 
-// With a compositing manager the clear parts show through by themselves: no shape, which would
-// cost a request per move and clip every paint.
-TEST_F(ZoomWindowTest, WithACompositingManagerTheWindowHasNoShape)
+// The loupe's window is opaque and unshaped, with a compositing manager and without: the
+// manager copies it as it moves instead of blending a see-through window at every frame, and no
+// shape request follows the loupe. Around the circle it shows the desktop beneath, from the frame.
+TEST_F(ZoomWindowTest, TheGlidingLoupesWindowIsOpaqueAndNeverShaped)
 {
-    CompositingStatus::setShared(std::make_unique<FakeCompositingStatus>());
-    window->setActive(true);
-    settle();
-    fake->deliverFrame();
-    ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
-    EXPECT_TRUE(window->mask().isEmpty());
-    window->updateCursor(pointer + QPointF(40, 40));
-    EXPECT_TRUE(window->mask().isEmpty());
+    for (const bool compositing : { true, false }) {
+        SetUp();
+        auto status = std::make_unique<FakeCompositingStatus>();
+        status->compositing = compositing;
+        CompositingStatus::setShared(std::move(status));
+        window->setActive(true);
+        settle();
+        fake->deliverFrame();
+        ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe) << compositing;
+        EXPECT_FALSE(window->testAttribute(Qt::WA_TranslucentBackground)) << compositing;
+        const QPoint start = screen->geometry().center() - screen->geometry().topLeft();
+        for (int step = 1; step <= 12; ++step) {
+            const QPoint pixel = start + QPoint(step * 13, step * 7);
+            window->updateCursor(ZoomWindow::pointerLocation(screen->geometry().topLeft() + pixel));
+            fake->deliverFrame();
+            // A paced refresh comes within a display frame: the window then lies around the pointer.
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+                settle();
+                const QPoint off = window->placeOnDisplay().center() - pixel;
+                return std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+            })) << compositing << ", step " << step;
+            EXPECT_TRUE(window->mask().isEmpty()) << compositing << ", step " << step;
+            const QRect place = window->placeOnDisplay();
+            QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
+            window->zoomView()->drawOpaqueWindowPicture(own, place.topLeft());
+            int clear = 0;
+            for (int y = 0; y < own.height(); ++y) {
+                for (int x = 0; x < own.width(); ++x)
+                    clear += qAlpha(own.pixel(x, y)) != 255 ? 1 : 0;
+            }
+            EXPECT_EQ(clear, 0) << compositing << ", step " << step;
+            const QRect area = window->zoomView()->frameArea();
+            EXPECT_EQ(own.pixel(1, 1), fake->screenImage.pixel(place.topLeft() + QPoint(1, 1)) | 0xff000000u)
+                << compositing << ", step " << step << ": the window at " << place.x() << "," << place.y() << " "
+                << place.width() << "x" << place.height() << ", the frame at " << area.x() << "," << area.y() << " "
+                << area.width() << "x" << area.height();
+        }
+        CompositingStatus::setShared(nullptr);
+    }
 }
 
 // Under a compositing manager the pointer may report many times within one display frame: the
@@ -275,7 +318,7 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
         { "top-right corner", QPoint(geometry.width() - 1, 0) },
     };
     // The window's own picture (what its surface puts into it, past Qt) is Qt's paint of the view
-    // under the window, pixel for pixel, whatever the picture held before.
+    // under the window, pixel for pixel, whatever the picture held before; both are opaque.
     const auto expectOwnPictureAsPainted = [&](const char* name) {
         QImage painted(window->zoomView()->size(), QImage::Format_ARGB32_Premultiplied);
         painted.fill(Qt::transparent);
@@ -283,8 +326,12 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
         const QRect place = window->placeOnDisplay();
         QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
         own.fill(qRgba(10, 20, 30, 40));
-        window->zoomView()->drawWindowPicture(own, place.topLeft());
+        window->zoomView()->drawOpaqueWindowPicture(own, place.topLeft());
         EXPECT_TRUE(own == painted.copy(place)) << name << ", the window at " << place.x() << "," << place.y();
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x)
+                ASSERT_EQ(qAlpha(own.pixel(x, y)), 255) << name << ": a clear pixel at " << x << "," << y;
+        }
     };
     for (const auto& c : cases) {
         SetUp();
@@ -319,19 +366,21 @@ TEST_F(ZoomWindowTest, LoupeShowsTheFrameMagnifiedAroundThePointer)
             ++checked;
         }
         EXPECT_GE(checked, 2) << c.name;
-        // The loupe is round: the corners of its square stay clear, its middle is opaque.
+        // The loupe is round: the corners of its square show the desktop beneath as it is (the
+        // frame's own pixel there, not magnified), its middle the magnified frame.
         const QRectF loupe = window->zoomView()->layout().loupeRect;
         for (const QPointF& corner : { loupe.topLeft() + QPointF(4, 4), loupe.topRight() + QPointF(-5, 4),
                  loupe.bottomLeft() + QPointF(4, -5), loupe.bottomRight() + QPointF(-5, -5) }) {
-            if (rendered.rect().contains(corner.toPoint())) {
-                EXPECT_EQ(qAlpha(rendered.pixel(corner.toPoint())), 0) << c.name;
+            const QPoint at = corner.toPoint();
+            if (rendered.rect().contains(at)) {
+                EXPECT_EQ(rendered.pixel(at), frame.pixel(at) | 0xff000000u) << c.name << " at " << at.x() << "," << at.y();
             }
         }
         EXPECT_EQ(qAlpha(rendered.pixel(c.pixel)), 255) << c.name;
-        // Outside the loupe the window stays clear.
+        // The window lies around the loupe only.
         const QPoint far
             = c.pixel.x() > geometry.width() / 2 ? QPoint(5, geometry.height() - 5) : QPoint(geometry.width() - 5, 5);
-        EXPECT_EQ(qAlpha(rendered.pixel(far)), 0) << c.name;
+        EXPECT_FALSE(window->placeOnDisplay().contains(far)) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinPlatform/Platform/PixelLoops.h>
 #include <QuorlinPlatform/Platform/XcbReply.h>
 
 #include <QImage>
@@ -86,7 +87,7 @@ private:
 };
 
 // Copies 32-bit pixels into the picture, setting the alpha byte the server leaves at 0.
-inline void copyOpaque(const uint8_t* source, int sourceStride, QImage& target, const QPoint& at, const QSize& size)
+QUORLIN_UNCHECKED_PIXEL_LOOP inline void copyOpaque(const uint8_t* source, int sourceStride, QImage& target, const QPoint& at, const QSize& size)
 {
     uchar* bits = target.bits();
     const qsizetype stride = target.bytesPerLine();

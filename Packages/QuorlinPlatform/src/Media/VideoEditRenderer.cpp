@@ -171,7 +171,8 @@ private:
 
     static VideoEditRenderer::Result cancelledResult()
     {
-        VideoEditRenderer::Result result = fail(QStringLiteral("cancelled"));
+        VideoEditRenderer::Result result;
+        result.error = QStringLiteral("cancelled");
         result.cancelled = true;
         return result;
     }

@@ -15,6 +15,7 @@
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
@@ -25,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 #include <utility>
@@ -123,6 +125,7 @@ struct CaptureHarness {
     PerDisplayWindowSet windows;
     PointerOverlaySuppression suppression { windows };
     PendingCaptureTracker pending;
+    QStringList alerts;
     CaptureCommands commands { settings, windows, suppression, pending, screenAccess, engine };
 
     CaptureHarness()
@@ -144,6 +147,12 @@ struct CaptureHarness {
         hooks.applyMode = [this](OverlayMode mode) { modesApplied.push_back({ mode, suppression.depth() }); };
         hooks.showToast = [this](const QString& text) { toasts << text; };
         hooks.hideCapturePanel = [] {};
+        // A capture whose file the fakes never wrote is refused in an alert by the editor that
+        // would open it: recorded here, never run as a dialog nobody answers.
+        QuorlinModalRouter::setRunAlert([this](QMessageBox& box) {
+            alerts << box.text();
+            return 0;
+        });
         commands.areaCapture().hooks.copyToClipboard = [this](const QString& text) { copied << text; };
         commands.selectorBackgrounds().hooks.hasScreenCaptureAccess = [] { return true; };
         commands.selectorBackgrounds().hooks.grabDisplay = [this](const QScreen*, QString*) {
@@ -154,6 +163,7 @@ struct CaptureHarness {
 
     ~CaptureHarness()
     {
+        QuorlinModalRouter::setRunAlert(nullptr);
         // Windows closed by the commands go on the next turn of the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

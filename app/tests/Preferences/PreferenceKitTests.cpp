@@ -260,7 +260,8 @@ TEST(PreferenceKit, ThemeNamesFitTheirOptionsInEveryLanguage)
     } languages[] = {
         { AppLanguage::english, { "Transparent", "Blackboard", "Whiteboard", "Slide Deck" } },
         { AppLanguage::korean, { "투명", "칠판", "화이트", "슬라이드" } },
-        { AppLanguage::khmer, { "ថ្លា", "ក្ដារខៀន", "ក្ដារស", "ស្លាយ" } },
+        // The Khmer interface shows the English names, each whole.
+        { AppLanguage::khmer, { "Transparent", "Blackboard", "Whiteboard", "Slide Deck" } },
     };
     for (const auto& c : languages) {
         SCOPED_TRACE(rawValue(c.language).toStdString());

@@ -222,10 +222,18 @@ void AnnotationEditorWindow::importImage(const QString& path)
 
 void AnnotationEditorWindow::showImportImageFailure(const QString& path, const QString& reason)
 {
-    QuorlinModalRouter::alert(imageFailureAlert(L::t(QStringLiteral("이미지를 불러올 수 없습니다"),
-                                  QStringLiteral("Could Not Import Image"), QStringLiteral("មិនអាចនាំចូលរូបភាពបានទេ")),
-                                  path, reason),
-        this);
+    QuorlinAlert alert = imageFailureAlert(L::t(QStringLiteral("이미지를 불러올 수 없습니다"),
+                                               QStringLiteral("Could Not Import Image"), QStringLiteral("មិនអាចនាំចូលរូបភាពបានទេ")),
+        path, reason);
+    // A file that is there but holds no picture we read: the usual advice. A picture too large, or
+    // a file that could not be opened, says its own reason.
+    if (reason.isEmpty() || reason == PlainReasons::of(SystemFailure::damaged)) {
+        const QString name = QFileInfo(path).fileName();
+        alert.text = L::t(name + QStringLiteral("이 지원되는 이미지 파일인지 확인하세요."),
+            QStringLiteral("Make sure ") + name + QStringLiteral(" is a supported image file."),
+            QStringLiteral("សូមប្រាកដថា ") + name + QStringLiteral(" ជាឯកសាររូបភាពដែលគាំទ្រ។"));
+    }
+    QuorlinModalRouter::alert(alert, this);
 }
 
 void AnnotationEditorWindow::showSavePanel()

@@ -80,7 +80,7 @@ RegionSelectorWindow::~RegionSelectorWindow() = default;
 void RegionSelectorWindow::present()
 {
     setGeometry(screenGeometry_);
-    WindowStacker::shared().setLevel(this, WindowLevel::fullDisplayLive);
+    WindowStacker::shared().setLevel(this, WindowLevel::areaSelector);
     // While it is up the keyboard is the selection's: Escape cancels it and nothing else.
     WindowRoles::setTakesKeyboard(this, true);
     WindowStacker::shared().orderFront(this);

@@ -11,20 +11,18 @@ struct ThemeInfo {
     // The preferences' background picker.
     const char* displayKorean;
     const char* displayEnglish;
-    const char* displayKhmer;
     // The theme button of the presentation chrome (and the theme menus of the tool bars).
     const char* chromeKorean;
     const char* chromeEnglish;
-    const char* chromeKhmer;
     const char* chromeSymbol;
 };
 
 // Indexed by the theme's case.
 constexpr ThemeInfo themeInfo[] = {
-    { "transparent", "투명", "Transparent", "ថ្លា", "투명", "Transparent", "ថ្លា", "square.dashed" },
-    { "blackboard", "칠판", "Blackboard", "ក្ដារខៀន", "칠판", "Blackboard", "ក្ដារខៀន", "rectangle.fill" },
-    { "whiteboard", "화이트", "Whiteboard", "ក្ដារស", "화이트보드", "Whiteboard", "ក្ដារស", "rectangle" },
-    { "slideDeck", "슬라이드", "Slide Deck", "ស្លាយ", "슬라이드", "Slides", "ស្លាយ", "rectangle.on.rectangle" },
+    { "transparent", "투명", "Transparent", "투명", "Transparent", "square.dashed" },
+    { "blackboard", "칠판", "Blackboard", "칠판", "Blackboard", "rectangle.fill" },
+    { "whiteboard", "화이트", "Whiteboard", "화이트보드", "Whiteboard", "rectangle" },
+    { "slideDeck", "슬라이드", "Slide Deck", "슬라이드", "Slides", "rectangle.on.rectangle" },
 };
 static_assert(std::size(themeInfo) == static_cast<size_t>(LectureTheme::slideDeck) + 1);
 
@@ -42,14 +40,13 @@ QString rawValue(LectureTheme theme)
 
 QString displayName(LectureTheme theme)
 {
-    return L::t(QString::fromUtf8(info(theme).displayKorean), QString::fromUtf8(info(theme).displayEnglish),
-        QString::fromUtf8(info(theme).displayKhmer));
+    // No Khmer names: the Khmer interface shows the English ones.
+    return L::t(QString::fromUtf8(info(theme).displayKorean), QString::fromUtf8(info(theme).displayEnglish), QString());
 }
 
 QString presentationChromeLabel(LectureTheme theme)
 {
-    return L::t(QString::fromUtf8(info(theme).chromeKorean), QString::fromUtf8(info(theme).chromeEnglish),
-        QString::fromUtf8(info(theme).chromeKhmer));
+    return L::t(QString::fromUtf8(info(theme).chromeKorean), QString::fromUtf8(info(theme).chromeEnglish), QString());
 }
 
 QString presentationChromeSymbolName(LectureTheme theme)

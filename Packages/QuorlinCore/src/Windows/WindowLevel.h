@@ -41,6 +41,9 @@ struct WindowLevel {
     static constexpr int recordingRegionBorder = 1002;
     // The page overview, over everything else on its display.
     static constexpr int pageOverview = 1002;
+    // The area selector the user just called up: above the windows of ours they work in (an
+    // editor, the replay window), under what asks them something.
+    static constexpr int areaSelector = 1900;
     // The slide panel's own bubble tooltip, with the presenter's chrome.
     static constexpr int slidePanelTooltip = 6;
 };

@@ -24,6 +24,7 @@ namespace {
 
 // Marks are kept on the windows themselves, so they go with them.
 constexpr auto asksUserProperty = "quorlinAsksUser";
+constexpr auto userWindowProperty = "quorlinUserWindow";
 constexpr auto ownKeysProperty = "quorlinOwnKeys";
 
 // Marks each user window of ours as asking the user as it is shown: the show event comes before
@@ -37,8 +38,13 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (WindowRoles::isUserWindow(widget) && !widget->property(asksUserProperty).toBool())
-                WindowRoles::setAsksUser(widget);
+            if (WindowRoles::isUserWindow(widget) && !widget->property(asksUserProperty).toBool()
+                && !widget->property(userWindowProperty).toBool()) {
+                widget->setProperty(userWindowProperty, true);
+                // The stacker puts it above the tool surfaces from now on.
+                if (WindowStacker::shared().level(widget) <= WindowLevel::normal)
+                    WindowStacker::shared().setLevel(widget, WindowLevel::normal);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -70,6 +76,7 @@ bool asksUser(const QWidget* window)
         return false;
     const QWidget* top = window->window();
     return qobject_cast<const QDialog*>(top) || top->property(asksUserProperty).toBool()
+        || top->property(userWindowProperty).toBool()
         || WindowStacker::shared().level(top) == WindowLevel::quorlinDialogWindow;
 }
 
@@ -125,8 +132,11 @@ QList<HotkeyKeyCombo> ownKeysOfActiveWindow()
 
 int stackingRank(const QWidget* window, int level)
 {
-    if (level == WindowLevel::quorlinDialogWindow || (window && window->property(asksUserProperty).toBool()))
+    if (level == WindowLevel::quorlinDialogWindow || (window && window->property(asksUserProperty).toBool())
+        || qobject_cast<const QDialog*>(window))
         return asksUserRank;
+    if (window && window->property(userWindowProperty).toBool())
+        return userWindowRank;
     if (level == WindowLevel::feedback)
         return feedbackRank;
     return level;

@@ -20,6 +20,9 @@ namespace WindowRoles {
 // above the full-display live windows (a key caption never covers a toast), what asks the user
 // above everything.
 constexpr int feedbackRank = 1001;
+// A window of ours the user works in (an editor, the replay window, live share): above the tool
+// surfaces, the stage and the drawing canvas, under the area selector and what asks something.
+constexpr int userWindowRank = 1500;
 constexpr int asksUserRank = 2000;
 
 // A window that asks the user something without being a dialog (the preferences, the window

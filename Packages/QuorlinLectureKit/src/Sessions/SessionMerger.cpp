@@ -89,7 +89,8 @@ QString SessionMergerError::localizedDescription() const
                 QStringLiteral("មិនអាចអានឯកសារវគ្គ “%1” បានទេ៖ %2"))
                 .arg(text, readFailure->localizedReason());
         }
-        return L::t(QStringLiteral("세션 파일을 읽을 수 없습니다"), QStringLiteral("Cannot decode session JSON"));
+        return L::t(QStringLiteral("세션 파일을 읽을 수 없습니다"), QStringLiteral("The session file could not be read"),
+            QStringLiteral("មិនអាចអានឯកសារវគ្គបានទេ"));
     case Kind::encode:
         return L::t(QStringLiteral("병합한 세션을 저장할 수 없습니다"), QStringLiteral("Cannot encode merged session"));
     case Kind::fileSystem:

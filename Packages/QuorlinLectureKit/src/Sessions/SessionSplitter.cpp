@@ -84,7 +84,8 @@ QString SessionSplitterError::localizedDescription() const
     case Kind::audioFailure:
         return L::t(QStringLiteral("오디오를 나누지 못했습니다: "), QStringLiteral("Audio split failed: ")) + reason;
     case Kind::decode:
-        return L::t(QStringLiteral("세션 파일을 읽을 수 없습니다"), QStringLiteral("Cannot decode session JSON"));
+        return L::t(QStringLiteral("세션 파일을 읽을 수 없습니다"), QStringLiteral("The session file could not be read"),
+            QStringLiteral("មិនអាចអានឯកសារវគ្គបានទេ"));
     case Kind::invalidSplitTime:
         return L::t(QStringLiteral("나눌 시점은 세션 길이 안에 있어야 합니다"),
             QStringLiteral("Split time must be within session duration"));

@@ -463,15 +463,18 @@ TEST(SessionReplayRows, BundleExportProposesTheSessionStemAndReportsUnderExportF
         panel.selectFile(target);
         return int(QDialog::Accepted);
     });
-    view.exportSessionBundle(entry);
-    EXPECT_EQ(QFileInfo(proposed).fileName(), "session-2024-03-05T09-00-00Z.quorlinsession");
-    EXPECT_TRUE(QFile::exists(target + ".quorlinsession"));
-
+    // The finished bundle is shown in its folder; where no program here opens folders, an alert
+    // says so.
     QStringList alerts;
     QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
         alerts.append(box.text() + " / " + box.informativeText());
         return 0;
     });
+    view.exportSessionBundle(entry);
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "session-2024-03-05T09-00-00Z.quorlinsession");
+    EXPECT_TRUE(QFile::exists(target + ".quorlinsession"));
+
+    alerts.clear();
     QFile::remove(json);
     view.exportSessionBundle(entry);
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !alerts.isEmpty(); }));
@@ -762,7 +765,7 @@ TEST(SessionReplayRows, TheBannersCancelStopsARunningMergeWhichLeavesNothingBehi
     view.setMergeSelection(fixture.entry("a.json"));
     choose(*view.makeRowMenu(fixture.entry("b.json")), "mergeAfter");
     ASSERT_TRUE(view.isMerging());
-    auto* text = view.mergePendingBanner()->findChild<QLabel*>(QStringLiteral("replayMergePendingText"));
+    auto* text = view.mergePendingBanner()->findChild<WrappedTextLabel*>(QStringLiteral("replayMergePendingText"));
     auto* cancel = view.mergePendingBanner()->findChild<QToolButton*>(QStringLiteral("replayMergeCancel"));
     ASSERT_TRUE(text && cancel);
     EXPECT_TRUE(cancel->isVisible());

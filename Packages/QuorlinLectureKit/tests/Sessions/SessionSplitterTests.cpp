@@ -118,7 +118,7 @@ TEST_F(SessionSplitterTest, TimesOutsideTheSessionTouchNothing)
     }
     ASSERT_TRUE(QFile(path("broken.json")).open(QIODevice::WriteOnly));
     EXPECT_EQ(
-        SessionSplitter::splitNow(path("broken.json"), 5).error->localizedDescription(), "Cannot decode session JSON");
+        SessionSplitter::splitNow(path("broken.json"), 5).error->localizedDescription(), "The session file could not be read");
     QStringList expected = before + QStringList { "broken.json" };
     expected.sort();
     EXPECT_EQ(files(), expected);

@@ -1,5 +1,7 @@
 #include <QuorlinRecordingKit/AudioTrim/AudioTrimmer.h>
 
+#include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/FileMoves.h>
 #include <QuorlinPlatform/Media/AudioFileReader.h>
 #include <QuorlinPlatform/Media/AudioFileWriter.h>
@@ -30,6 +32,8 @@ constexpr int maximumNameTries = 100000;
 
 AudioTrimmer::Result failure(AudioTrimmer::TrimError::Kind kind, const QString& reason = {})
 {
+    // The technical cause is for the log; the user reads the case in plain words.
+    quorlinLog(QStringLiteral("Quorlin AudioTrim: failed kind=%1 reason=%2").arg(int(kind)).arg(reason));
     AudioTrimmer::Result result;
     result.error = AudioTrimmer::TrimError { kind, reason };
     return result;
@@ -41,14 +45,16 @@ QString AudioTrimmer::TrimError::localizedDescription() const
 {
     switch (kind) {
     case Kind::noAudioTrack:
-        return QStringLiteral("The operation couldn't be completed. (AudioTrimmer.TrimError.noAudioTrack)");
+        return L::t(QStringLiteral("이 파일에는 자를 소리가 없습니다."), QStringLiteral("The file has no sound to trim."),
+            QStringLiteral("ឯកសារនេះគ្មានសំឡេងសម្រាប់កាត់ទេ។"));
     case Kind::sessionFailed:
-        return QStringLiteral("The operation couldn't be completed. (AudioTrimmer.TrimError.sessionFailed)");
+        return L::t(QStringLiteral("자를 소리를 열 수 없습니다."), QStringLiteral("The sound could not be opened for trimming."),
+            QStringLiteral("មិនអាចបើកសំឡេងដើម្បីកាត់បានទេ។"));
     case Kind::exportFailed:
         break;
     }
-    return QStringLiteral("The operation couldn't be completed. (AudioTrimmer.TrimError.exportFailed: %1)")
-        .arg(reason.isEmpty() ? QStringLiteral("unknown") : reason);
+    return L::t(QStringLiteral("자른 소리를 저장하지 못했습니다."), QStringLiteral("The trimmed sound could not be saved."),
+        QStringLiteral("មិនអាចរក្សាទុកសំឡេងដែលបានកាត់បានទេ។"));
 }
 
 QString AudioTrimmer::defaultTrimOutputURL(const QString& sourcePath)

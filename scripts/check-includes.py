@@ -13,11 +13,12 @@ A file is checked again only when something that decides whether it compiles alo
 since it last passed: its own text, its flags, or the text of a header of ours that it reaches,
 directly or through other headers. What passed is remembered in QUORLIN_INCLUDE_CHECK_CACHE (by
 default ~/.cache/quorlin/include-check), so a run on a machine that ran it before checks only what
-changed. A machine that never ran it (a new CI machine) checks the files that the newest commits
-and the work tree changed, or that reach a header they changed: the tree before them passed this
-check when it landed, and parsing every file alone costs about as much as the whole unity build.
-A checkout whose history does not reach back past those commits (a shallow clone, a young
-repository) cannot vouch for any file, and checks them all, as QUORLIN_INCLUDE_CHECK_ALL=1 does.
+changed. A machine that never ran it (a new CI machine) checks the files that the newest
+submission (the commits of the last four hours before the newest one) and the work tree changed,
+or that reach a header they changed: the tree before them passed this check when it landed, and
+parsing every file alone costs about as much as the whole unity build. A checkout whose history
+cannot be dated back past that submission (a shallow clone, a young repository) cannot vouch for
+any file, and checks them all, as QUORLIN_INCLUDE_CHECK_ALL=1 does.
 --dry-run only counts the files a run would check.
 
   scripts/check-includes.py BUILD_DIR [-j JOBS]
@@ -189,24 +190,29 @@ def key_of(source, directory, words):
     return digest.hexdigest()
 
 
-# Commits a new machine checks the files of: the newest ones, which a submission adds.
-RECENT_COMMITS = 30
+# A new machine checks the files of the newest submission: the commits made within this many hours
+# of the newest one (a working session lasts three hours at the most); what came before landed, and
+# passed this check then.
+SUBMISSION_HOURS = 4
 
 
 def recently_changed():
-    """Our files changed by the newest commits, in the work tree and not yet tracked; None when the
-    history cannot tell (not a git checkout, a shallow clone, fewer commits than that)."""
+    """Our files changed by the newest submission's commits, in the work tree and not yet tracked;
+    None when the history cannot tell (not a git checkout, a shallow clone, no commit older than
+    the newest submission)."""
     def git(*words):
         run = subprocess.run(['git', *words], cwd=root, capture_output=True, text=True)
         return run.stdout.split('\n') if run.returncode == 0 else None
     shallow = git('rev-parse', '--is-shallow-repository')
-    count = git('rev-list', '--count', 'HEAD')
-    if not shallow or shallow[0] != 'false' or not count or not count[0].isdigit():
+    newest = git('log', '-1', '--format=%ct')
+    if not shallow or shallow[0] != 'false' or not newest or not newest[0].isdigit():
         return None
-    if int(count[0]) <= RECENT_COMMITS:
-        # The oldest commit's own files were never checked against a tree before them.
+    cutoff = int(newest[0]) - SUBMISSION_HOURS * 3600
+    base = git('rev-list', '-1', '--first-parent', '--before=@%d' % cutoff, 'HEAD')
+    if not base or not base[0]:
+        # Every commit is recent: none of them can be taken as checked.
         return None
-    changed = git('diff', '--name-only', 'HEAD~%d' % RECENT_COMMITS)
+    changed = git('diff', '--name-only', base[0])
     untracked = git('ls-files', '-o', '--exclude-standard')
     if changed is None or untracked is None:
         return None
@@ -241,7 +247,7 @@ for source, (directory, command, words) in sorted(sources.items()):
 if arguments.dry_run:
     print(f'check-includes: {len(pending)} of {len(sources)} files would be checked on their own'
           f' ({compiled_alone} more compile alone in the build)'
-          + (f' ({presumed} unchanged by the newest commits taken as passed)' if presumed else ''))
+          + (f' ({presumed} unchanged by the newest submission taken as passed)' if presumed else ''))
     sys.exit(0)
 
 started = time.monotonic()
@@ -267,5 +273,5 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, arguments.jobs)) a
 
 print(f'check-includes: {len(pending)} of {len(sources)} files checked on their own '
       f'in {time.monotonic() - started:.0f} s, {len(failed)} failed'
-      + (f' ({presumed} unchanged by the newest commits taken as passed)' if presumed else ''))
+      + (f' ({presumed} unchanged by the newest submission taken as passed)' if presumed else ''))
 sys.exit(1 if failed else 0)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -57,7 +58,7 @@ public:
             && writeCompileCommands() && git({ QStringLiteral("init"), QStringLiteral("-q") })
             && git({ QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("t@example.invalid") })
             && git({ QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("T") })
-            && commitAll(QStringLiteral("start"));
+            && commitAll(QStringLiteral("start"), 48);
         environment_ = QProcessEnvironment::systemEnvironment();
         environment_.remove(QStringLiteral("QUORLIN_INCLUDE_CHECK_ALL"));
         environment_.insert(QStringLiteral("QUORLIN_INCLUDE_CHECK_CACHE"), cacheFolder_.path());
@@ -67,16 +68,24 @@ public:
     QString path(const QString& name) const { return folder_.filePath(name); }
     QString root() const { return folder_.path(); }
 
-    bool git(const QStringList& arguments, const QString& in = {}) const
+    bool git(const QStringList& arguments, const QString& in = {},
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const
     {
-        return runTool(in.isEmpty() ? root() : in, QStringLiteral("git"), arguments).exitCode == 0;
+        return runTool(in.isEmpty() ? root() : in, QStringLiteral("git"), arguments, environment).exitCode == 0;
     }
 
-    bool commitAll(const QString& message) const
+    // A commit made `hoursAgo` before now: the check trusts what landed before the newest
+    // submission (the commits of its last few hours).
+    bool commitAll(const QString& message, int hoursAgo = 0) const
     {
+        QProcessEnvironment dated = QProcessEnvironment::systemEnvironment();
+        const QString when = QString::number(QDateTime::currentSecsSinceEpoch() - qint64(hoursAgo) * 3600) + QStringLiteral(" +0000");
+        dated.insert(QStringLiteral("GIT_AUTHOR_DATE"), when);
+        dated.insert(QStringLiteral("GIT_COMMITTER_DATE"), when);
         return git({ QStringLiteral("add"), QStringLiteral("-A") })
             && git({ QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
-                message });
+                       message },
+                {}, dated);
     }
 
     // The check over the tree at FOLDER (this tree, or a clone of it with its own build folder).
@@ -114,14 +123,15 @@ TEST(IncludeCheck, AShallowCloneParsesWhatItCannotVouchFor)
 {
     IncludeCheckTree tree;
     ASSERT_TRUE(tree.isValid());
-    // An old fault: the header two levels down lost its include long before the newest commits.
+    // An old fault: the header two levels down lost its include a day before the newest
+    // submission.
     ASSERT_TRUE(writeTreeFile(tree.path(QStringLiteral("src/Deep.h")), "#pragma once\n"));
-    ASSERT_TRUE(tree.commitAll(QStringLiteral("the fault")));
+    ASSERT_TRUE(tree.commitAll(QStringLiteral("the fault"), 24));
     for (int commit = 0; commit < 40; ++commit)
         ASSERT_TRUE(tree.commitAll(QStringLiteral("later %1").arg(commit)));
 
-    // A full history vouches for what landed before its newest commits (the clone keeps its own
-    // cache folder apart, so each case starts cold).
+    // A full history vouches for what landed before its newest submission (the clone keeps its
+    // own cache folder apart, so each case starts cold).
     const struct {
         const char* name;
         QStringList cloneOptions;
@@ -129,7 +139,7 @@ TEST(IncludeCheck, AShallowCloneParsesWhatItCannotVouchFor)
     } cases[] = {
         { "a clone with its history", {}, 0 },
         { "a clone of depth 1", { QStringLiteral("--depth"), QStringLiteral("1") }, 1 },
-        { "a clone of depth 20, short of the newest commits the check trusts", { QStringLiteral("--depth"), QStringLiteral("20") }, 1 },
+        { "a clone of depth 20, which cannot date the newest submission's start", { QStringLiteral("--depth"), QStringLiteral("20") }, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,9 +163,9 @@ TEST(IncludeCheck, AChangedHeaderTwoLevelsDownChecksTheFilesThatReachIt)
     IncludeCheckTree tree;
     ASSERT_TRUE(tree.isValid());
     // Two machines: one that passed the tree before (a warm cache), one that never ran the check
-    // and trusts what the newest commits did not touch.
+    // and trusts what the newest submission did not touch.
     for (int commit = 0; commit < 40; ++commit)
-        ASSERT_TRUE(tree.commitAll(QStringLiteral("later %1").arg(commit)));
+        ASSERT_TRUE(tree.commitAll(QStringLiteral("later %1").arg(commit), 30 - commit / 2));
     ToolRun run = tree.check(tree.root());
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.output);
     EXPECT_TRUE(run.output.contains(QLatin1String("0 of 1 files checked"))) << qPrintable(run.output);

@@ -92,8 +92,28 @@ std::optional<DisplayInfo> LinuxDisplayService::displayForScreen(const QScreen* 
 {
     if (!screen)
         return std::nullopt;
-    if (auto display = matchScreen(displays(), screen))
+    // Asked at every move of the pointer: the answer stands while the list stands and Qt shows the
+    // screen under the same name at the same place.
+    const QString name = screen->name();
+    const QRect geometry = screen->geometry();
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&mutex_);
+        for (const Matched& known : matched_) {
+            if (known.screen == screen && known.name == name && known.geometry == geometry)
+                return known.display;
+        }
+        generation = matchedGeneration_;
+    }
+    if (auto display = matchScreen(displays(), screen)) {
+        QMutexLocker lock(&mutex_);
+        // Not an answer from a list that was forgotten meanwhile.
+        if (generation != matchedGeneration_)
+            return display;
+        std::erase_if(matched_, [screen](const Matched& known) { return known.screen == screen; });
+        matched_.push_back({ screen, name, geometry, *display });
         return display;
+    }
     // Qt may have seen a change before our connection did: read the server again once.
     return matchScreen(inQtPixels(cachedDisplays(true)), screen);
 }
@@ -104,6 +124,9 @@ QList<DisplayInfo> LinuxDisplayService::cachedDisplays(bool refresh)
         return {};
     QMutexLocker lock(&mutex_);
     if (refresh || !cache_) {
+        // Without a list there are no matches to forget (they went with it).
+        if (cache_)
+            forgetMatches();
         cache_ = RandrDisplayReader(connection_, root_, hasMonitors_).read().value_or(QList<DisplayInfo>());
         // Replies may have pulled change events off the socket into xcb's queue, where the socket
         // notifier no longer sees them.
@@ -131,6 +154,7 @@ void LinuxDisplayService::readEvents()
         {
             QMutexLocker lock(&mutex_);
             cache_ = QList<DisplayInfo>();
+            forgetMatches();
         }
         scheduleChange();
     } else if (changed) {
@@ -144,8 +168,15 @@ void LinuxDisplayService::forgetDisplays()
         QMutexLocker lock(&mutex_);
         if (!lost_)
             cache_.reset();
+        forgetMatches();
     }
     scheduleChange();
+}
+
+void LinuxDisplayService::forgetMatches()
+{
+    matched_.clear();
+    ++matchedGeneration_;
 }
 
 void LinuxDisplayService::scheduleChange()

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <vector>
 
 class QSocketNotifier;
 struct xcb_connection_t;
@@ -31,6 +32,8 @@ private:
     QList<DisplayInfo> cachedDisplays(bool refresh);
     void readEvents();
     void forgetDisplays();
+    // Empties matched_; with mutex_ held.
+    void forgetMatches();
     void scheduleChange();
 
     xcb_connection_t* connection_ = nullptr;
@@ -44,4 +47,14 @@ private:
 
     QMutex mutex_;
     std::optional<QList<DisplayInfo>> cache_;
+    // Screens matched against cache_ (emptied with it), with the name and place Qt gave them then.
+    struct Matched {
+        const QScreen* screen = nullptr;
+        QString name;
+        QRect geometry;
+        DisplayInfo display;
+    };
+    std::vector<Matched> matched_;
+    // Counts the times matched_ was emptied.
+    quint64 matchedGeneration_ = 0;
 };

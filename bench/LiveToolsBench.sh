@@ -2,7 +2,13 @@
 # CPU of the live tools while the pointer moves, next to peer tools drawing the same path, and
 # the application's idle cost in the tray.
 #
-#   scripts/with-services.sh bench/LiveToolsBench.sh [build/test/bin/quorlin] [seconds] [baseline]
+#   scripts/with-services.sh bench/LiveToolsBench.sh [app] [seconds] [baseline]
+#
+# `app` is by default the Release build that scripts/run.sh makes (build/release/bin/quorlin), the
+# build a teacher runs; the test tree's build (build/test/bin/quorlin) carries the sanitizers and
+# costs several times more, and is taken only when no Release build is there. Each build runs with
+# a settings folder of its own, so the figures are those of the default settings (a loupe of radius
+# 140 at 2.5x, the halo on) and the user's own settings are neither read nor changed.
 #
 # The pointer is moved by XTest (xdotool) at 100 Hz along a circle for `seconds` (10) in each
 # mode: no mode (the halo is on by default), the spotlight, the magnifier, and drawing with 200
@@ -16,6 +22,10 @@
 # the tray's mascot blinks and glances now and then, so a short window reads mostly one tick or
 # none: at 60 s one tick is under 0.02 %), read by clock ticks and by the scheduler's nanoseconds.
 #
+# LIVE_TOOLS_RUNS=n (1 by default) measures each moving part n times in a row and reports the
+# median of the totals with every run's figures: the figures vary by a point or more from run to
+# run on a quiet machine.
+#
 # LIVE_TOOLS_ONLY (a list of: halo spotlight magnifier drawing peers idle; all by default) runs
 # only those parts, e.g. LIVE_TOOLS_ONLY="magnifier drawing peers".
 #
@@ -25,12 +35,15 @@
 # <label>.app.perf, <label>.x.perf and <label>.app.strace per part, the label made of the report's
 # words. The figures of the profiled pass are those of the first pass; the second one costs more.
 set -euo pipefail
-app=${1:-build/test/bin/quorlin}
+default_app=build/release/bin/quorlin
+[ -x "$default_app" ] || default_app=build/test/bin/quorlin
+app=${1:-$default_app}
 seconds=${2:-10}
 baseline=${3:-}
 [ -n "${DISPLAY:-}" ] || { echo "run under scripts/with-services.sh" >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
 only=" ${LIVE_TOOLS_ONLY:-halo spotlight magnifier drawing peers idle} "
+runs=${LIVE_TOOLS_RUNS:-1}
 wanted() { [[ "$only" == *" $1 "* ]]; }
 
 # The X server: the Xvfb child of the nearest ancestor that started one.
@@ -98,7 +111,20 @@ measure() {
     printf '%s' "$result"
     return
   fi
-  measure_once "$target" "$holdButton"
+  [ "$runs" -gt 1 ] || { measure_once "$target" "$holdButton"; return; }
+  local i all=()
+  for i in $(seq "$runs"); do all+=("$(measure_once "$target" "$holdButton")"); done
+  # The run whose total (app + X server) is the median, then every run's figures.
+  printf '%s\n' "${all[@]}" | awk -v n="$runs" '
+    { line[NR] = $0; total[NR] = $1 + $4 }
+    END {
+      for (i = 1; i <= n; i++) order[i] = i
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
+        if (total[order[j]] < total[order[i]]) { t = order[i]; order[i] = order[j]; order[j] = t }
+      m = order[int((n + 1) / 2)]
+      printf "%s  median of %d, totals:", line[m], n
+      for (i = 1; i <= n; i++) printf " %.1f", total[i]
+    }'
 }
 
 measure_once() {
@@ -130,7 +156,7 @@ report() { printf '%-34s %s\n' "$1" "$2"; }
 
 centre() { xdotool mousemove 960 540; }
 
-echo "X server pid $xserver; ${seconds} s per mode at 100 Hz"
+echo "$app; X server pid $xserver; ${seconds} s per mode at 100 Hz"
 report "what" "app + X server"
 
 # The capture panel of the application with this pid, while it shows (its window id).
@@ -147,9 +173,10 @@ panel() {
 # panel is waited for (30 s at most) and clicked away until it is gone, so that the figures are
 # those of the application in the tray, not of an open panel.
 launch() {
-  QT_QPA_PLATFORM=xcb "$1" >/tmp/live-tools-bench-app.log 2>&1 &
+  config=$(mktemp -d /tmp/live-tools-bench-config.XXXXXX)
+  XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb "$1" >/tmp/live-tools-bench-app.log 2>&1 &
   apppid=$!
-  trap 'kill $apppid 2>/dev/null || true' EXIT
+  trap 'kill $apppid 2>/dev/null || true; rm -rf "$config"' EXIT
   local i
   for i in $(seq 300); do panel "$apppid" >/dev/null && break; sleep 0.1; done
   for i in $(seq 15); do
@@ -164,6 +191,7 @@ launch() {
 quit() {
   kill "$apppid"
   wait "$apppid" 2>/dev/null || true
+  rm -rf "$config"
   trap - EXIT
 }
 

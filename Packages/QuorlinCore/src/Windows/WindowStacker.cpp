@@ -1,7 +1,7 @@
 #include "Windows/WindowStacker.h"
 
-#include "Windows/WindowLevel.h"
 #include "Windows/TeacherDisplay.h"
+#include "Windows/WindowLevel.h"
 #include "Windows/WindowRoles.h"
 
 #include <QuorlinPlatform/Windows/WindowStackingService.h>

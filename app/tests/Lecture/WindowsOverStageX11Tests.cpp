@@ -53,6 +53,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -91,6 +92,7 @@ struct LectureDesk {
     QString board;
     QString clip;
     AppDelegate delegate;
+    std::unique_ptr<X11Test::SplitMonitors> split;
 
     bool prepare()
     {
@@ -116,6 +118,37 @@ struct LectureDesk {
         QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
         loader->load(QUrl::fromLocalFile(deck));
         return loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs);
+    }
+
+    // Shows the one X screen as two displays, until end(); true once the application has a
+    // backdrop on each.
+    bool splitDisplays(const QString& name)
+    {
+        split = std::make_unique<X11Test::SplitMonitors>(name);
+        return split->isSet() && QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; })
+            && QuorlinTest::waitUntil([this] { return delegate.windowSet().lectureBackdrops().size() == 2; });
+    }
+
+    // Enters the mode on the deck's first page; the mode's surface once it is exposed, or nothing.
+    QWidget* enter(OverlayMode mode, const std::function<QWidget*()>& surface)
+    {
+        AppSettings& settings = *delegate.settings();
+        settings.setLectureTheme(LectureTheme::slideDeck);
+        settings.setBlackboardPageIndex(0);
+        settings.setMode(mode);
+        if (!QuorlinTest::waitUntil([&] { return surface() && surface()->isVisible(); })
+            || !QTest::qWaitForWindowExposed(surface(), QuorlinTest::loadedMachineCeilingMs))
+            return nullptr;
+        return surface();
+    }
+
+    void end()
+    {
+        delegate.settings()->setMode(OverlayMode::none);
+        QCoreApplication::processEvents();
+        if (split)
+            split->join();
+        delegate.applicationWillTerminate();
     }
 
     // Every kind of window a lecture may open, each through the command that opens it.
@@ -229,11 +262,7 @@ TEST(WindowsOverStageX11, EveryWindowOpenedDuringALectureIsSeenAboveTheStageAndT
     ASSERT_TRUE(desk.prepare());
     AppDelegate& delegate = desk.delegate;
     AppSettings& settings = *delegate.settings();
-
-    X11Test::SplitMonitors split(QStringLiteral("OVERSTAGE"));
-    ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }));
+    ASSERT_TRUE(desk.splitDisplays(QStringLiteral("OVERSTAGE")));
     PresentationController& presentation = delegate.presentation();
     const QList<Opening> openings = desk.openings();
 
@@ -249,12 +278,8 @@ TEST(WindowsOverStageX11, EveryWindowOpenedDuringALectureIsSeenAboveTheStageAndT
     };
     for (const Lecture& lecture : lectures) {
         SCOPED_TRACE(lecture.name);
-        settings.setLectureTheme(LectureTheme::slideDeck);
-        settings.setBlackboardPageIndex(0);
-        settings.setMode(lecture.mode);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return lecture.surface() && lecture.surface()->isVisible(); }));
-        QWidget* surface = lecture.surface();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(surface, QuorlinTest::loadedMachineCeilingMs));
+        QWidget* surface = desk.enter(lecture.mode, lecture.surface);
+        ASSERT_NE(surface, nullptr);
         const QRect surfaceGeometry = surface->geometry();
         QScreen* control = delegate.lectureDisplays().controlScreen();
         ASSERT_NE(control, nullptr);
@@ -278,10 +303,7 @@ TEST(WindowsOverStageX11, EveryWindowOpenedDuringALectureIsSeenAboveTheStageAndT
         }
     }
 
-    settings.setMode(OverlayMode::none);
-    QCoreApplication::processEvents();
-    split.join();
-    delegate.applicationWillTerminate();
+    desk.end();
 }
 
 // Presenting, each kind of window opens centred on the display the teacher works on: with one
@@ -298,17 +320,12 @@ TEST(WindowsOverStageX11, EveryWindowOpensCentredOnTheTeachersDisplay)
     AppSettings& settings = *delegate.settings();
     PresentationController& presentation = delegate.presentation();
     const QList<Opening> openings = desk.openings();
-    settings.setLectureTheme(LectureTheme::slideDeck);
-    settings.setBlackboardPageIndex(0);
+    const auto stageOf = [&]() -> QWidget* { return presentation.presentationModeWindow(); };
 
     {
         SCOPED_TRACE("one display");
-        settings.setMode(OverlayMode::presentation);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-            return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible();
-        }));
-        QWidget* stage = presentation.presentationModeWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(stage, QuorlinTest::loadedMachineCeilingMs));
+        QWidget* stage = desk.enter(OverlayMode::presentation, stageOf);
+        ASSERT_NE(stage, nullptr);
         QScreen* only = QGuiApplication::primaryScreen();
         ASSERT_TRUE(X11Test::movePointerTo(only->geometry().right() - 40, only->geometry().top() + 40));
         for (const Opening& opening : openings) {
@@ -324,10 +341,7 @@ TEST(WindowsOverStageX11, EveryWindowOpensCentredOnTheTeachersDisplay)
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !stage->isVisible(); }));
     }
 
-    X11Test::SplitMonitors split(QStringLiteral("TEACHER"));
-    ASSERT_TRUE(split.isSet());
-    ASSERT_TRUE(QuorlinTest::waitUntil([] { return QGuiApplication::screens().size() == 2; }));
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return delegate.windowSet().lectureBackdrops().size() == 2; }));
+    ASSERT_TRUE(desk.splitDisplays(QStringLiteral("TEACHER")));
     // The audience looks at the main display, the teacher works on the other one.
     QScreen* audience = QGuiApplication::primaryScreen();
     QScreen* teacher = QGuiApplication::screens().first() == audience ? QGuiApplication::screens().last()
@@ -339,12 +353,8 @@ TEST(WindowsOverStageX11, EveryWindowOpensCentredOnTheTeachersDisplay)
     ASSERT_EQ(displays.controlScreen(), teacher);
     {
         SCOPED_TRACE("two displays");
-        settings.setMode(OverlayMode::presentation);
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-            return presentation.presentationModeWindow() && presentation.presentationModeWindow()->isVisible();
-        }));
-        QWidget* stage = presentation.presentationModeWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(stage, QuorlinTest::loadedMachineCeilingMs));
+        QWidget* stage = desk.enter(OverlayMode::presentation, stageOf);
+        ASSERT_NE(stage, nullptr);
         const QRect stageGeometry = stage->geometry();
         ASSERT_TRUE(teacher->geometry().contains(stageGeometry.center()));
         // The pointer rests on the audience's display, as when the teacher just pointed at the slide.
@@ -372,9 +382,5 @@ TEST(WindowsOverStageX11, EveryWindowOpensCentredOnTheTeachersDisplay)
         }
         EXPECT_EQ(settings.mode(), OverlayMode::presentation);
     }
-
-    settings.setMode(OverlayMode::none);
-    QCoreApplication::processEvents();
-    split.join();
-    delegate.applicationWillTerminate();
+    desk.end();
 }

@@ -101,11 +101,6 @@ void LectureStartup::refreshPresentationOutputState()
         presentation_->refreshPresentationOutputState();
 }
 
-QScreen* LectureStartup::controlScreen() const
-{
-    return displays_ ? displays_->controlScreen() : nullptr;
-}
-
 void LectureStartup::wirePresentation()
 {
     PresentationController::Hooks& hooks = presentation_->hooks;

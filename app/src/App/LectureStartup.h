@@ -43,7 +43,6 @@ private:
     void applyMode(OverlayMode mode) override;
     QList<DrawingView*> drawingViews() const override;
     void refreshPresentationOutputState() override;
-    QScreen* controlScreen() const override;
 
     AppSettings& settings_;
     LiveToolsStartup& liveTools_;

@@ -3,6 +3,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Tooltips/CapturePanelTooltipBridge.h>
+#include <QuorlinCore/Windows/TeacherDisplay.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
@@ -85,8 +86,10 @@ void ModalRouting::configureQuorlinModalRouting()
 {
     QPointer<ModalRouting> self(this);
     // Whatever opens a window of ours that asks or edits (an alert, a file dialog, the replay, an
-    // editor), it comes up above the stage, the canvases and the chrome, with the keyboard.
+    // editor), it comes up above the stage, the canvases and the chrome, with the keyboard, on the
+    // display the teacher works on.
     WindowRoles::watchUserWindows();
+    TeacherDisplay::watch();
 
     QuorlinModalRouter::setRunAlert([self](QMessageBox& alert) { return runInFrontmostModalState(self, alert); });
     QuorlinModalRouter::setRunPanel([self](QFileDialog& panel) { return runInFrontmostModalState(self, panel); });

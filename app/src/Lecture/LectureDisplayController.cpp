@@ -47,10 +47,13 @@ LectureDisplayController::LectureDisplayController(AppSettings& settings, PerDis
     settings_.lectureBackdropStateDidChange(this, [this] { scheduleDrawingPictureRefresh(); });
     connect(settings_.slideDeckLoader(), &SlideDeckLoader::pageImageReady, this,
         [this](int) { scheduleDrawingPictureRefresh(); });
+    TeacherDisplay::setRoles(this);
 }
 
 LectureDisplayController::~LectureDisplayController()
 {
+    if (TeacherDisplay::roles() == this)
+        TeacherDisplay::setRoles(nullptr);
     if (mirror_)
         mirror_->stop();
 }
@@ -246,6 +249,22 @@ QScreen* LectureDisplayController::controlScreen() const
     if (QScreen* screen = presenterScreen())
         return screen;
     return QGuiApplication::primaryScreen();
+}
+
+quint32 LectureDisplayController::audienceDisplayID() const
+{
+    if (settings_.mode() != OverlayMode::presentation || onlineDisplayCount() < 2)
+        return 0;
+    const QScreen* presenter = screenFor(settings_.presenterDisplayID());
+    const QScreen* control = controlScreen();
+    if (!presenter || presenter == control)
+        return 0;
+    return DisplayIdentity::displayID(presenter);
+}
+
+quint32 LectureDisplayController::controlDisplayID() const
+{
+    return DisplayIdentity::displayID(controlScreen());
 }
 
 QList<LectureBackdropWindow*> LectureDisplayController::backdrops() const

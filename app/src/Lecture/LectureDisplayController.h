@@ -3,6 +3,7 @@
 #include <QuorlinCore/Lecture/LectureTheme.h>
 #include <QuorlinCore/Overlay/OverlayMode.h>
 #include <QuorlinCore/Overlay/PresentationPointerEffect.h>
+#include <QuorlinCore/Windows/TeacherDisplay.h>
 #include <QuorlinLectureKit/Displays/DisplayRoleResolver.h>
 
 #include <QList>
@@ -31,8 +32,9 @@ class ScreenAccessCheck;
 // which one the presenter works on, kept in the settings and chosen again whenever the displays
 // change; one backdrop window per display with its theme and audience-output state; the
 // software mirror of the control display on the presenter display; the presentation pointer
-// effects; and the tool bars' saved start positions. GUI thread only.
-class LectureDisplayController : public QObject {
+// effects; and the tool bars' saved start positions. It tells where the teacher works (the windows
+// of ours open there) while it lives. GUI thread only.
+class LectureDisplayController : public QObject, public TeacherDisplay::Roles {
     Q_OBJECT
 public:
     struct Hooks {
@@ -81,6 +83,11 @@ public:
     QScreen* controlScreen() const;
     // The online displays (mirroring ones too); the number of screens when none can be read.
     qsizetype onlineDisplayCount() const;
+
+    // Where the teacher works: presenting on two displays or more, the presenter display faces the
+    // audience and the control display is the teacher's.
+    quint32 audienceDisplayID() const override;
+    quint32 controlDisplayID() const override;
 
     // Backdrops.
     void ensureLectureBackdropsCoverCurrentScreens();

@@ -8,7 +8,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinCore/Windows/WindowPlacement.h>
+#include <QuorlinCore/Windows/TeacherDisplay.h>
 #include <QuorlinLectureKit/Slides/SlideDeckKind.h>
 
 #include <QAbstractButton>
@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -82,10 +81,8 @@ void SlideDeckOpening::openSlideDeck(bool startDrawingMode, bool startPresentati
         L::t(QStringLiteral("발표 자료를 선택하세요. PDF, PPT, PPTX, Keynote, 이미지, 동영상을 열 수 있습니다."),
             QStringLiteral("Choose presentation content. PDF, PPT, PPTX, Keynote, images, and videos are supported.")));
     panel->setDirectory(startFolder(settings_.slideDeckLoader()->sourceURL()));
-    if (QScreen* screen = surfaces_.controlScreen()) {
-        panel->adjustSize();
-        WindowPlacement::centre(panel, screen);
-    }
+    panel->adjustSize();
+    TeacherDisplay::centre(panel);
     QPointer<SlideDeckOpening> self(this);
     QPointer<QFileDialog> guard(panel);
     QTimer::singleShot(0, this, [self, guard, startDrawingMode, startPresentation] {

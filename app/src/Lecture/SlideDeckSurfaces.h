@@ -5,12 +5,10 @@
 #include <QList>
 
 class DrawingView;
-class QScreen;
 
 // What a loaded deck changes beyond the settings: the drawing tools and the mode that shows the
-// deck, the canvases whose ink belongs to the old deck, the presentation's audience output and
-// the display the presenter works on. The lecture start-up answers for them, each call going to
-// the family that owns it.
+// deck, the canvases whose ink belongs to the old deck and the presentation's audience output.
+// The lecture start-up answers for them, each call going to the family that owns it.
 class SlideDeckSurfaces {
 public:
     virtual ~SlideDeckSurfaces() = default;
@@ -22,6 +20,4 @@ public:
     virtual QList<DrawingView*> drawingViews() const = 0;
     // After a load that does not start drawing: the presentation's audience output follows the deck.
     virtual void refreshPresentationOutputState() = 0;
-    // The display the presenter works on (the open dialog opens there); none when not known.
-    virtual QScreen* controlScreen() const = 0;
 };

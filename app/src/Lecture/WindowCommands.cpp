@@ -7,7 +7,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Modal/AlertAccessory.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
-#include <QuorlinCore/Windows/WindowPlacement.h>
+#include <QuorlinCore/Windows/TeacherDisplay.h>
 #include <QuorlinLectureKit/LiveShare/LiveShareWindow.h>
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
@@ -15,19 +15,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
-
-void centreOnScreen(QWidget& window)
-{
-    WindowPlacement::centre(&window, QGuiApplication::primaryScreen());
-}
 
 void bringToFront(QWidget& window)
 {
@@ -57,7 +50,7 @@ void WindowCommands::toggleLiveShareWindow()
     }
     if (!liveShareWindow_) {
         liveShareWindow_ = std::make_unique<LiveShareWindow>(liveShare_);
-        centreOnScreen(*liveShareWindow_);
+        TeacherDisplay::centre(liveShareWindow_.get());
     }
     bringToFront(*liveShareWindow_);
 }
@@ -66,7 +59,7 @@ void WindowCommands::openSessionReplay()
 {
     if (!sessionReplayWindow_) {
         sessionReplayWindow_ = std::make_unique<SessionReplayWindow>(replayStorage_, std::nullopt);
-        centreOnScreen(*sessionReplayWindow_);
+        TeacherDisplay::centre(sessionReplayWindow_.get());
     }
     bringToFront(*sessionReplayWindow_);
 }

@@ -4,13 +4,11 @@
 #include "Preferences/PreferencesView.h"
 
 #include <QuorlinCore/Localization/L.h>
-#include <QuorlinCore/Windows/WindowPlacement.h>
+#include <QuorlinCore/Windows/TeacherDisplay.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinCore/Windows/WindowRoles.h>
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -80,7 +78,7 @@ QWidget* PreferencesWindowHost::build()
             currentQuorlinEdition(), [] { return ApplicationRelauncher::shared().relaunch(); }, services_ },
         window);
     layout->addWidget(view_);
-    WindowPlacement::centre(window, QGuiApplication::primaryScreen());
+    TeacherDisplay::centre(window);
     // It asks the user something: above the stage and the canvases, and the keyboard is its own.
     WindowRoles::setAsksUser(window);
     return window;

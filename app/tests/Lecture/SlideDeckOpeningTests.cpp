@@ -35,7 +35,6 @@ struct CountedSurfaces : SlideDeckSurfaces {
     void applyMode(OverlayMode mode) override { appliedModes.append(mode); }
     QList<DrawingView*> drawingViews() const override { return {}; }
     void refreshPresentationOutputState() override { ++outputRefreshes; }
-    QScreen* controlScreen() const override { return nullptr; }
 
     int toolMoves = 0;
     QList<OverlayMode> appliedModes;

@@ -12,21 +12,18 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Storage/ImageFileReading.h>
 #include <QuorlinCore/Storage/RegularFile.h>
-#include <QuorlinCore/Windows/WindowPlacement.h>
+#include <QuorlinCore/Windows/TeacherDisplay.h>
 #include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Desktop/DesktopService.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -83,10 +80,7 @@ AnnotationCanvasView* AnnotationEditorWindow::canvas() const
 
 void AnnotationEditorWindow::present()
 {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    WindowPlacement::centre(this, screen);
+    TeacherDisplay::centre(this);
     WindowStacker::shared().setLevel(this, windowLevel_);
     show();
     raise();

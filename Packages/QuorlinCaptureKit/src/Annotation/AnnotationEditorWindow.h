@@ -49,7 +49,8 @@ public:
     bool sourceIsTemporary() const { return sourceIsTemporary_; }
     bool didSaveFinalImage() const { return didSaveFinalImage_; }
 
-    // Shows the window centred on the screen under the pointer, in front, with the keyboard.
+    // Shows the window centred on the display the teacher works on (TeacherDisplay), in front, with
+    // the keyboard.
     void present();
     // The application is ending: closing from now on leaves the temporary source alone.
     void applicationWillTerminate();

@@ -1,15 +1,13 @@
 #include "Windows/WindowStacker.h"
 
+#include "Windows/TeacherDisplay.h"
 #include "Windows/WindowLevel.h"
-#include "Windows/WindowPlacement.h"
 #include "Windows/WindowRoles.h"
 
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -332,7 +330,7 @@ void WindowStacker::presentCentred(QWidget* window, const QSize& size)
 {
     if (!window)
         return;
-    WindowPlacement::centre(window, QGuiApplication::primaryScreen(), size);
+    TeacherDisplay::centre(window, size);
     window->show();
     orderFront(window);
     activate(window);

@@ -73,8 +73,8 @@ public:
 
     // Makes the window the active one, also when another application is active.
     void activate(QWidget* window);
-    // Moves a window of that size to the middle of the main screen's work area, shows it in front
-    // and makes it the active one (an editor opened on a file).
+    // Moves a window of that size to the middle of the work area of the display the teacher works
+    // on (TeacherDisplay), shows it in front and makes it the active one (an editor opened on a file).
     void presentCentred(QWidget* window, const QSize& size);
 
     // Delay of the second pass after windows were shown or ordered front.

@@ -35,7 +35,8 @@ public:
     // Called once, when the window is about to close.
     std::function<void()> onClose;
 
-    // Shows the window centred, raises it and makes it the active window.
+    // Shows the window centred on the display the teacher works on, raises it and makes it the
+    // active window.
     void present();
 
     AudioTrimEditorModel& model() const { return *model_; }

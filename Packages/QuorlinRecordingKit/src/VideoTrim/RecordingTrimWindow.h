@@ -39,7 +39,8 @@ public:
     // is looked for (the recents' own rescans find it later).
     std::function<void(const QString& path)> onExported;
 
-    // Shows the window centred, raises it and makes it the active window.
+    // Shows the window centred on the display the teacher works on, raises it and makes it the
+    // active window.
     void present();
 
     TrimEditorModel& model() const { return *model_; }

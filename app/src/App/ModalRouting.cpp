@@ -89,7 +89,7 @@ void ModalRouting::configureQuorlinModalRouting()
     // editor), it comes up above the stage, the canvases and the chrome, with the keyboard, on the
     // display the teacher works on.
     WindowRoles::watchUserWindows();
-    TeacherDisplay::watch();
+    TeacherDisplay::watch(this);
 
     QuorlinModalRouter::setRunAlert([self](QMessageBox& alert) { return runInFrontmostModalState(self, alert); });
     QuorlinModalRouter::setRunPanel([self](QFileDialog& panel) { return runInFrontmostModalState(self, panel); });

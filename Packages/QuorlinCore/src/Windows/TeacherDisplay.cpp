@@ -126,12 +126,13 @@ bool TeacherDisplay::isOn(const QWidget* window, const QScreen* screen)
     return window && screen && screen->geometry().contains(window->frameGeometry().center());
 }
 
-void TeacherDisplay::watch()
+void TeacherDisplay::watch(QObject* owner)
 {
     static QPointer<QObject> watch;
     QCoreApplication* app = QCoreApplication::instance();
-    if (watch || !app)
+    if (watch || !app || !owner)
         return;
-    watch = new TeacherDisplayWatch(app);
+    // Gone with its owner: the application stops placing windows when whatever set it up ends.
+    watch = new TeacherDisplayWatch(owner);
     app->installEventFilter(watch);
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QObject;
 class QScreen;
 class QWidget;
 
@@ -56,8 +57,8 @@ public:
     // Whether the middle of the window's frame lies on `screen`.
     static bool isOn(const QWidget* window, const QScreen* screen);
 
-    // Places every window of ours that the user works in as it shows, for the whole application
-    // (once; later calls do nothing): one that nobody placed, or one shown again off the teacher's
-    // display, is centred on it.
-    static void watch();
+    // Places every window of ours that the user works in as it shows, for the whole application,
+    // as long as `owner` lives (one owner at a time; later calls do nothing while it lives): one
+    // that nobody placed, or one shown again off the teacher's display, is centred on it.
+    static void watch(QObject* owner);
 };

@@ -97,8 +97,8 @@ static void BM_LoupeWindowPictureDrawnOverFromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoupeWindowPictureDrawnOverFromMemory)->Unit(benchmark::kMicrosecond);
 
-// What the opaque window puts now: the loupe drawn over in the view's own picture, then laid over
-// the desktop beneath (the frame's pixels around the circle) into the window's picture.
+// What the opaque window puts: the loupe laid over the desktop beneath (the frame's pixels around
+// the circle) in the window's picture, the window following the pointer.
 static void BM_LoupeOpaqueWindowPicture(benchmark::State& state)
 {
     MovingLoupe loupe;
@@ -114,6 +114,35 @@ static void BM_LoupeOpaqueWindowPicture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoupeOpaqueWindowPicture)->Unit(benchmark::kMicrosecond);
+
+// The same a display frame apart, as the application draws it: each picture starts from memory,
+// not from the processor's caches (32 MiB are walked between two pictures, untimed), and the
+// stream's picture of the display is a new one each time (as each frame of the stream is).
+static void BM_LoupeOpaqueWindowPictureFromMemory(benchmark::State& state)
+{
+    MovingLoupe loupe;
+    ZoomView& view = loupe.view;
+    // A few pictures of the display in turns: the latest frame is seldom the one drawn last.
+    const QImage frames[3] = { noiseImage(QSize(1920, 1080), 7), noiseImage(QSize(1920, 1080), 8),
+        noiseImage(QSize(1920, 1080), 9) };
+    QImage picture(292, 292, QImage::Format_ARGB32_Premultiplied);
+    std::vector<char> elsewhere(size_t(32) << 20);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < elsewhere.size(); i += 64)
+            ++elsewhere[i];
+        benchmark::DoNotOptimize(elsewhere.data());
+        view.setFullScreenImage(frames[step % 3]);
+        state.ResumeTiming();
+        const QPoint pixel(700 + (step % 200) * 3, 500 + (step % 150) * 2);
+        view.setCursorLocal(QPointF(pixel) + QPointF(0.5, 0.5));
+        view.drawOpaqueWindowPicture(picture, QPoint(pixel.x() - 146, 1080 - pixel.y() - 1 - 146));
+        benchmark::DoNotOptimize(picture.constBits());
+        ++step;
+    }
+}
+BENCHMARK(BM_LoupeOpaqueWindowPictureFromMemory)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -36,6 +36,8 @@ void draw(QImage& window, const QPoint& at, const Loupe& loupe, const Beneath& b
     const int lensWidth = loupe.lensSize.width();
     const int lensX = loupe.lensAt.x();
     const int left = at.x();
+    const uchar* const maskBits = loupe.mask->constBits();
+    const qsizetype maskStride = loupe.mask->bytesPerLine();
     uchar* const bits = window.bits();
     const qsizetype stride = window.bytesPerLine();
     for (int y = 0; y < window.height(); ++y) {
@@ -62,6 +64,13 @@ void draw(QImage& window, const QPoint& at, const Loupe& loupe, const Beneath& b
             coveredEnd = std::clamp(std::clamp(covered.end, first, lensWidth) + lensX, coveredFirst, visibleEnd);
             const int fullFirst = std::min(full.first, lensWidth);
             const int fullEnd = std::clamp(full.end, fullFirst, lensWidth);
+            // The mask is read only at the soft edges of each row, far apart: the rows further
+            // down are asked for ahead of time.
+            if (lensRow + 2 < loupe.lensSize.height()) {
+                const uchar* ahead = maskBits + qsizetype(lensRow + 2) * maskStride;
+                __builtin_prefetch(ahead + first);
+                __builtin_prefetch(ahead + fullEnd);
+            }
             if (loupe.lens->fromSource(lensRow, fullFirst, fullEnd)) {
                 opaqueFirst = std::clamp(fullFirst + lensX, coveredFirst, coveredEnd);
                 opaqueEnd = std::clamp(fullEnd + lensX, opaqueFirst, coveredEnd);
@@ -108,7 +117,7 @@ void draw(QImage& window, const QPoint& at, const Loupe& loupe, const Beneath& b
             std::fill(out(first), out(coveredFirst), QRgb(0));
             std::fill(out(coveredEnd), out(end), QRgb(0));
             loupe.lens->row(lensRow, out(coveredFirst), coveredFirst - lensX, coveredEnd - lensX);
-            const uchar* mask = loupe.mask->constScanLine(lensRow);
+            const uchar* mask = maskBits + qsizetype(lensRow) * maskStride;
             const int cutEnd = std::min(opaqueFirst, coveredEnd);
             LoupeLens::cut(out(coveredFirst), mask + (coveredFirst - lensX), cutEnd - coveredFirst);
             if (opaqueEnd < coveredEnd)

@@ -368,7 +368,8 @@ ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QP
     DesktopBeneath beneath;
     if (overBlack || frameImage_.isNull() || frameArea_.isEmpty() || width() <= 0 || height() <= 0)
         return beneath;
-    beneath.frame = &frameImage_;
+    beneath.frame = frameImage_.constBits();
+    beneath.stride = frameImage_.bytesPerLine();
     // Each device pixel of the window takes the frame pixel under its centre, the nearest one
     // where the frame does not reach.
     const qreal ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1.0;
@@ -404,13 +405,13 @@ void ZoomView::DesktopBeneath::copy(int y, QRgb* out, int first, int end) const
         std::fill(out, out + (end - first), qRgb(0, 0, 0));
         return;
     }
-    const auto* line = reinterpret_cast<const QRgb*>(frame->constScanLine(rows[size_t(y)]));
+    const auto* line = reinterpret_cast<const QRgb*>(frame + rows[size_t(y)] * stride);
     // The same pixels of a row further down are asked for now: the desktop beneath a moving window
     // is a new part of the frame each time, found in memory, not in the processor's caches, and
     // its short pieces of rows far apart leave the processor no run to guess the next one from.
     constexpr int ahead = 2;
     if (size_t(y + ahead) < rows.size()) {
-        const auto* next = reinterpret_cast<const char*>(frame->constScanLine(rows[size_t(y + ahead)]));
+        const auto* next = reinterpret_cast<const char*>(frame + rows[size_t(y + ahead)] * stride);
         const char* from = next + qsizetype(columns[size_t(first)]) * 4;
         const char* to = next + qsizetype(columns[size_t(end - 1)]) * 4;
         for (const char* at = from; at <= to; at += 64)

@@ -167,7 +167,9 @@ private:
     // pixels: the latest frame's pixels, the nearest one where the frame does not reach; black
     // without a frame or with `overBlack`.
     struct DesktopBeneath {
-        const QImage* frame = nullptr;
+        // The frame's rows (none: black).
+        const uchar* frame = nullptr;
+        qsizetype stride = 0;
         std::vector<int> columns;
         std::vector<int> rows;
         bool straight = false;

@@ -31,6 +31,21 @@ struct MovingLoupe {
         view.setCursorOnScreen(true);
     }
 };
+// 32 MiB walked between two pictures: by then the caches hold something else, as they do when the
+// application draws a display frame apart (the server, the compositing manager and the other
+// threads have had them).
+class Elsewhere {
+public:
+    void walk()
+    {
+        for (size_t i = 0; i < bytes_.size(); i += 64)
+            ++bytes_[i];
+        benchmark::DoNotOptimize(bytes_.data());
+    }
+
+private:
+    std::vector<char> bytes_ = std::vector<char>(size_t(32) << 20);
+};
 } // namespace
 
 static void BM_LoupeWindowPicture(benchmark::State& state)
@@ -80,13 +95,11 @@ static void BM_LoupeWindowPictureDrawnOverFromMemory(benchmark::State& state)
     MovingLoupe loupe;
     ZoomView& view = loupe.view;
     QImage picture(292, 292, QImage::Format_ARGB32_Premultiplied);
-    std::vector<char> elsewhere(size_t(32) << 20);
+    Elsewhere elsewhere;
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (size_t i = 0; i < elsewhere.size(); i += 64)
-            ++elsewhere[i];
-        benchmark::DoNotOptimize(elsewhere.data());
+        elsewhere.walk();
         state.ResumeTiming();
         const QPoint pixel(700 + (step % 200) * 3, 500 + (step % 150) * 2);
         view.setCursorLocal(QPointF(pixel) + QPointF(0.5, 0.5));
@@ -97,15 +110,31 @@ static void BM_LoupeWindowPictureDrawnOverFromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoupeWindowPictureDrawnOverFromMemory)->Unit(benchmark::kMicrosecond);
 
-// What the opaque window puts now: the loupe drawn over in the view's own picture, then laid over
-// the desktop beneath (the frame's pixels around the circle) into the window's picture.
+// What the opaque window puts: the loupe laid over the desktop beneath (the frame's pixels around
+// the circle) in the window's picture, the window following the pointer. With argument 1, a
+// display frame apart, as the application draws it: each picture starts from memory, not from the
+// processor's caches, and the stream's picture of the display is a new one each time.
 static void BM_LoupeOpaqueWindowPicture(benchmark::State& state)
 {
     MovingLoupe loupe;
     ZoomView& view = loupe.view;
+    const bool fromMemory = state.range(0) != 0;
+    // A few pictures of the display in turns: the latest frame is seldom the one drawn last.
+    std::vector<QImage> frames;
+    if (fromMemory) {
+        for (quint32 seed : { 7, 8, 9 })
+            frames.push_back(noiseImage(QSize(1920, 1080), seed));
+    }
     QImage picture(292, 292, QImage::Format_ARGB32_Premultiplied);
+    Elsewhere elsewhere;
     int step = 0;
     for (auto _ : state) {
+        if (fromMemory) {
+            state.PauseTiming();
+            elsewhere.walk();
+            view.setFullScreenImage(frames[size_t(step) % frames.size()]);
+            state.ResumeTiming();
+        }
         const QPoint pixel(700 + (step % 200) * 3, 500 + (step % 150) * 2);
         view.setCursorLocal(QPointF(pixel) + QPointF(0.5, 0.5));
         view.drawOpaqueWindowPicture(picture, QPoint(pixel.x() - 146, 1080 - pixel.y() - 1 - 146));
@@ -113,7 +142,7 @@ static void BM_LoupeOpaqueWindowPicture(benchmark::State& state)
         ++step;
     }
 }
-BENCHMARK(BM_LoupeOpaqueWindowPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoupeOpaqueWindowPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

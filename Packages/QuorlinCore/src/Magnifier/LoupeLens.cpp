@@ -164,6 +164,36 @@ private:
     Slot slots_[2];
 };
 
+// Each column's two source pixels and weight, and the run of the columns whose centres lie in
+// the target.
+struct PlacedColumns {
+    std::vector<Column> columns;
+    int insideFirst = 0;
+    int insideEnd = 0;
+};
+
+PlacedColumns placeColumns(int width, const QRectF& target, const QImage& source, bool hasSource)
+{
+    PlacedColumns placed { std::vector<Column>(size_t(width)), width, 0 };
+    if (!hasSource)
+        return placed;
+    const int lastX = source.width() - 1;
+    const qreal scaleX = source.width() / target.width();
+    for (int x = 0; x < width; ++x) {
+        const qreal centre = x + 0.5;
+        Column& column = placed.columns[size_t(x)];
+        if (centre >= target.left() && centre < target.right()) {
+            placed.insideFirst = std::min(placed.insideFirst, x);
+            placed.insideEnd = x + 1;
+        }
+        const qreal sx = std::clamp<qreal>((centre - target.left()) * scaleX - 0.5, 0, lastX);
+        column.x0 = int(sx);
+        column.x1 = std::min(column.x0 + 1, lastX);
+        column.weight = uint((sx - column.x0) * 256);
+    }
+    return placed;
+}
+
 } // namespace
 
 namespace LoupeLens {
@@ -201,34 +231,105 @@ Coverage coverageOf(const QImage& mask)
     return coverage;
 }
 
+struct LensRows::Rows {
+    Rows(int lensWidth, const QRectF& lensTarget, const QImage& lensSource, QRgb lensGround)
+        : width(std::max(0, lensWidth))
+        , target(lensTarget)
+        , source(lensSource)
+        , ground(lensGround)
+        , hasSource(!source.isNull() && !target.isEmpty())
+        , placed(placeColumns(width, target, source, hasSource))
+        , mixed(source, placed.columns, placed.insideFirst, placed.insideEnd)
+    {
+    }
+
+    int width;
+    QRectF target;
+    QImage source;
+    QRgb ground;
+    bool hasSource;
+    PlacedColumns placed;
+    MixedRows mixed;
+    // The row last asked for: whether it lies in the target, its two mixed source rows and the
+    // weight of the second.
+    int row = -1;
+    bool rowInside = false;
+    const QRgb* mixed0 = nullptr;
+    const QRgb* mixed1 = nullptr;
+    uint weightY = 0;
+
+    void select(int y)
+    {
+        if (y == row)
+            return;
+        row = y;
+        const qreal centre = y + 0.5;
+        rowInside = hasSource && placed.insideFirst < placed.insideEnd && centre >= target.top()
+            && centre < target.bottom();
+        if (!rowInside)
+            return;
+        const int lastY = source.height() - 1;
+        const qreal sy = std::clamp<qreal>((centre - target.top()) * (source.height() / target.height()) - 0.5, 0, lastY);
+        const int y0 = int(sy);
+        const int y1 = std::min(y0 + 1, lastY);
+        mixed0 = mixed.row(y0, y1);
+        mixed1 = mixed.row(y1, y0);
+        weightY = uint((sy - y0) * 256);
+    }
+};
+
+LensRows::LensRows(int width, const QRectF& target, const QImage& source, QRgb ground)
+    : rows_(std::make_unique<Rows>(width, target, source, ground))
+{
+}
+
+LensRows::~LensRows() = default;
+
+void LensRows::row(int y, QRgb* out, int first, int end)
+{
+    Rows& rows = *rows_;
+    if (first < 0) {
+        out -= first;
+        first = 0;
+    }
+    end = std::min(end, rows.width);
+    if (first >= end)
+        return;
+    rows.select(y);
+    int from = end;
+    int to = end;
+    if (rows.rowInside) {
+        from = std::clamp(rows.placed.insideFirst, first, end);
+        to = std::clamp(rows.placed.insideEnd, from, end);
+    }
+    // The picture in plain loops the compiler runs several pixels at a time, the ground around it.
+    std::fill(out, out + (from - first), rows.ground);
+    if (rows.rowInside)
+        mixRows(out + (from - first), rows.mixed0 + from, rows.mixed1 + from, to - from, rows.weightY);
+    std::fill(out + (to - first), out + (end - first), rows.ground);
+}
+
+bool LensRows::fromSource(int y, int first, int end) const
+{
+    const QRectF& target = rows_->target;
+    return first < end && rows_->hasSource && y + 0.5 >= target.top() && y + 0.5 < target.bottom()
+        && first + 0.5 >= target.left() && end - 0.5 < target.right();
+}
+
+void cut(QRgb* out, const uchar* mask, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const uint a = mask[x];
+        if (a != 255)
+            out[x] = a == 0 ? QRgb(0) : mixPixels(0, out[x], a + (a >> 7));
+    }
+}
+
 void fill(QImage& lens, const QImage& maskImage, const QRectF& target, const QImage& source, QRgb ground,
     const Coverage* coverage, Outside outside)
 {
     const int width = lens.width();
-    const bool hasSource = !source.isNull() && !target.isEmpty();
-    std::vector<Column> columns(static_cast<size_t>(width));
-    // The columns whose centres lie in the target: one run.
-    int insideFirst = width;
-    int insideEnd = 0;
-    const int lastX = hasSource ? source.width() - 1 : 0;
-    const int lastY = hasSource ? source.height() - 1 : 0;
-    if (hasSource) {
-        const qreal scaleX = source.width() / target.width();
-        for (int x = 0; x < width; ++x) {
-            const qreal centre = x + 0.5;
-            Column& column = columns[size_t(x)];
-            if (centre >= target.left() && centre < target.right()) {
-                insideFirst = std::min(insideFirst, x);
-                insideEnd = x + 1;
-            }
-            const qreal sx = std::clamp<qreal>((centre - target.left()) * scaleX - 0.5, 0, lastX);
-            column.x0 = int(sx);
-            column.x1 = std::min(column.x0 + 1, lastX);
-            column.weight = uint((sx - column.x0) * 256);
-        }
-    }
-    MixedRows mixed(source, columns, insideFirst, insideEnd);
-    const qreal scaleY = hasSource ? source.height() / target.height() : 0;
+    LensRows rows(width, target, source, ground);
     for (int y = 0, height = lens.height(); y < height; ++y) {
         const uchar* mask = maskImage.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(lens.scanLine(y));
@@ -254,42 +355,13 @@ void fill(QImage& lens, const QImage& maskImage, const QRectF& target, const QIm
         }
         if (first == end)
             continue;
-        const qreal centre = y + 0.5;
-        const bool rowInside
-            = hasSource && insideFirst < insideEnd && centre >= target.top() && centre < target.bottom();
-        const QRgb* mixed0 = nullptr;
-        const QRgb* mixed1 = nullptr;
-        uint weightY = 0;
-        int from = end;
-        int to = end;
-        if (rowInside) {
-            const qreal sy = std::clamp<qreal>((centre - target.top()) * scaleY - 0.5, 0, lastY);
-            const int y0 = int(sy);
-            const int y1 = std::min(y0 + 1, lastY);
-            mixed0 = mixed.row(y0, y1);
-            mixed1 = mixed.row(y1, y0);
-            weightY = uint((sy - y0) * 256);
-            from = std::clamp(insideFirst, first, end);
-            to = std::clamp(insideEnd, from, end);
-        }
-        // The picture first, in plain loops the compiler runs several pixels at a time; then the
-        // rim of the circle, where the mask covers only part of a pixel.
-        std::fill(out + first, out + from, ground);
-        if (rowInside)
-            mixRows(out + from, mixed0 + from, mixed1 + from, to - from, weightY);
-        std::fill(out + to, out + end, ground);
-        const auto cut = [&](int from, int to) {
-            for (int x = from; x < to; ++x) {
-                const uint a = mask[x];
-                if (a != 255)
-                    out[x] = a == 0 ? QRgb(0) : mixPixels(0, out[x], a + (a >> 7));
-            }
-        };
+        // The picture first; then the rim of the circle, where the mask covers only part of a pixel.
+        rows.row(y, out + first, first, end);
         if (fullFirst < fullEnd) {
-            cut(first, fullFirst);
-            cut(fullEnd, end);
+            cut(out + first, mask + first, fullFirst - first);
+            cut(out + fullEnd, mask + fullEnd, end - fullEnd);
         } else {
-            cut(first, end);
+            cut(out + first, mask + first, end - first);
         }
     }
 }
@@ -370,6 +442,11 @@ void blendShortRun(QRgb* out, const QRgb* overlay, int count)
 }
 
 } // namespace
+
+void blendRow(QRgb* out, const QRgb* overlay, int count)
+{
+    blendShortRun(out, overlay, count);
+}
 
 QUORLIN_UNCHECKED_PIXEL_LOOP
 void copyRow(QRgb* out, const QRgb* from, int count)

@@ -5,6 +5,7 @@
 #include <QRgb>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The loupe's picture, filled without a painter: the rasteriser hands a scaled, clipped picture
@@ -43,6 +44,32 @@ enum class Outside {
 void fill(QImage& lens, const QImage& mask, const QRectF& target, const QImage& source, QRgb ground,
     const Coverage* coverage = nullptr, Outside outside = Outside::cleared);
 
+// The lens's pixels as fill() works them out (`source` scaled into `target`, `ground` where it
+// does not reach), a row at a time and not cut by a mask: for a picture that puts them elsewhere
+// than into a picture of the lens's own, such as straight into an opaque window's rows.
+class LensRows {
+public:
+    // A lens `width` pixels wide.
+    LensRows(int width, const QRectF& target, const QImage& source, QRgb ground);
+    ~LensRows();
+    LensRows(const LensRows&) = delete;
+    LensRows& operator=(const LensRows&) = delete;
+
+    // Writes the pixels [first, end) of row `y` to out[0], out[1], ... (within the width).
+    void row(int y, QRgb* out, int first, int end);
+    // Whether the pixels [first, end) of row `y` are all taken from the source (false when there
+    // are none): where the source is opaque, so are they.
+    bool fromSource(int y, int first, int end) const;
+
+private:
+    struct Rows;
+    std::unique_ptr<Rows> rows_;
+};
+
+// Cuts `count` pixels of a lens to the mask's pixels `mask` beneath them, as fill() cuts them: a
+// pixel the mask covers fully stays, one it does not cover turns clear, the rest fade.
+void cut(QRgb* out, const uchar* mask, int count);
+
 // A run of visible pixels in one row of an overlay: [first, end) of row `row`.
 struct Span {
     int row = 0;
@@ -63,8 +90,11 @@ void blendOver(QImage& picture, const QImage& overlay, const QPoint& at, const s
 
 // Writes to `out` `count` premultiplied pixels of `overlay` drawn over the opaque pixels of
 // `beneath`, as blendOver blends: the result is opaque. For a window's picture that shows what
-// lies beneath it itself, without a compositing manager's blending.
+// lies beneath it itself, without a compositing manager's blending. `beneath` may be `out` itself.
 void drawOver(QRgb* out, const QRgb* overlay, const QRgb* beneath, int count);
+
+// Premultiplied source-over of `count` pixels of `overlay` onto `out`, as blendOver blends.
+void blendRow(QRgb* out, const QRgb* overlay, int count);
 
 // out[x] = from[x] for `count` pixels (the ranges apart).
 void copyRow(QRgb* out, const QRgb* from, int count);

@@ -1,6 +1,7 @@
 #include "Magnifier/ZoomView.h"
 
 #include "Magnifier/LoupeLens.h"
+#include "Magnifier/LoupeOverDesktop.h"
 #include "Magnifier/ZoomSettingsProviding.h"
 #include "ViewKit/BandedPainting.h"
 
@@ -227,9 +228,10 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
               return mask.constScanLine(lensY)[lensX] == 0;
           });
     LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
+    std::vector<QRgb> rimCopiedPixels = LoupeLens::packedPixels(rim, rimSpans.copied);
     std::vector<QRgb> rimBlendedPixels = LoupeLens::packedPixels(rim, rimSpans.blended);
     pieces_.push_back(LoupePieces { size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), rimSpans,
-        std::move(rimBlendedPixels) });
+        std::move(rimCopiedPixels), std::move(rimBlendedPixels) });
     return pieces_.back();
 }
 
@@ -248,7 +250,6 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
         picture_ = QImage(place.size, QImage::Format_ARGB32_Premultiplied);
     picture_.setDevicePixelRatio(ratio);
     composeLoupe(layout, ratio, picture_);
-    opaqueRuns_.clear();
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     BandedPainting::drawImage(painter, place.corner, picture_);
@@ -257,7 +258,6 @@ void ZoomView::drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const
 
 void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin, bool holdsLastPicture) const
 {
-    opaqueRuns_.clear();
     const ZoomLoupeLayout current = layout();
     const qreal ratio = target.devicePixelRatio();
     if (current.kind == ZoomLoupeLayout::Kind::loupe) {
@@ -288,12 +288,6 @@ void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin, bool hold
                 inTarget.height(), target.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
             picture.setDevicePixelRatio(ratio);
             composeLoupe(current, ratio, picture, &kept_);
-            // The opaque runs in the target's pixels.
-            opaqueRunsFrom_ += inTarget.top();
-            for (LoupeLens::Run& run : opaqueRuns_) {
-                run.first += inTarget.left();
-                run.end += inTarget.left();
-            }
             if (kept_) {
                 kept_->bits = target.constBits();
                 kept_->stride = target.bytesPerLine();
@@ -318,31 +312,55 @@ void ZoomView::drawWindowPicture(QImage& target, const QPoint& origin, bool hold
 void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) const
 {
     const ZoomLoupeLayout current = layout();
-    if (windowPicture_.size() != target.size() || windowPicture_.format() != QImage::Format_ARGB32_Premultiplied) {
-        windowPicture_ = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
-        windowPictureHeld_ = false;
+    const qreal ratio = target.devicePixelRatio();
+    if (current.kind == ZoomLoupeLayout::Kind::loupe) {
+        // The loupe's place as drawWindowPicture puts it: on the nearest device pixel where it lies
+        // wholly in the window, else where the painter puts it, the same place where that falls on
+        // a device pixel (it always does at one or two device pixels a pixel).
+        const LoupePicturePlace place = loupePicturePlace(current, ratio);
+        const QPointF exact = QPointF(place.corner - origin) * ratio;
+        const QPoint at(int(std::lround(exact.x())), int(std::lround(exact.y())));
+        if (target.rect().contains(QRect(at, place.size)) || (exact.x() == at.x() && exact.y() == at.y())) {
+            drawLoupeOverDesktop(current, target, at, origin, place.size);
+            return;
+        }
     }
-    windowPicture_.setDevicePixelRatio(target.devicePixelRatio());
-    drawWindowPicture(windowPicture_, origin, windowPictureHeld_);
-    windowPictureHeld_ = true;
+    if (windowPicture_.size() != target.size() || windowPicture_.format() != QImage::Format_ARGB32_Premultiplied)
+        windowPicture_ = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+    windowPicture_.setDevicePixelRatio(ratio);
+    drawWindowPicture(windowPicture_, origin);
     const DesktopBeneath beneath = desktopBeneath(target, origin, current.kind != ZoomLoupeLayout::Kind::loupe);
     const int width = target.width();
-    std::vector<QRgb> gathered;
     for (int y = 0; y < target.height(); ++y) {
-        const auto* drawn = reinterpret_cast<const QRgb*>(windowPicture_.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const QRgb* under = beneath.row(y, width, gathered);
-        // The lens's opaque run is copied as drawn; the rest goes over the desktop.
-        const int index = y - opaqueRunsFrom_;
-        LoupeLens::Run opaque;
-        if (index >= 0 && index < int(opaqueRuns_.size()))
-            opaque = opaqueRuns_[size_t(index)];
-        const int first = std::clamp(opaque.first, 0, width);
-        const int end = std::clamp(opaque.end, first, width);
-        LoupeLens::drawOver(out, drawn, under, first);
-        LoupeLens::copyRow(out + first, drawn + first, end - first);
-        LoupeLens::drawOver(out + end, drawn + end, under + end, width - end);
+        beneath.copy(y, out, 0, width);
+        LoupeLens::drawOver(out, reinterpret_cast<const QRgb*>(windowPicture_.constScanLine(y)), out, width);
     }
+}
+
+void ZoomView::drawLoupeOverDesktop(
+    const ZoomLoupeLayout& layout, QImage& target, const QPoint& at, const QPoint& origin, const QSize& pictureSize) const
+{
+    const LoupeParts parts = loupeParts(layout, target.devicePixelRatio(), pictureSize);
+    const LoupePieces& pieces = *parts.pieces;
+    const LabelPicture& label = *parts.label;
+    LoupeLens::LensRows lens(parts.lensSize.width(), parts.sourceInLens, parts.source, parts.ground);
+    LoupeOverDesktop::Loupe loupe;
+    loupe.size = pictureSize;
+    loupe.lensAt = QPoint(parts.reach, parts.reach);
+    loupe.lensSize = parts.lensSize;
+    loupe.lens = &lens;
+    loupe.mask = &pieces.mask;
+    loupe.coverage = &pieces.coverage;
+    // As composeLoupe puts them: the rim's spans copied and blended, then the label.
+    loupe.layers = {
+        LoupeOverDesktop::Layer { &pieces.rimSpans.copied, pieces.rimCopiedPixels.data(), QPoint(0, 0), false },
+        LoupeOverDesktop::Layer { &pieces.rimSpans.blended, pieces.rimBlendedPixels.data(), QPoint(0, 0), true },
+        LoupeOverDesktop::Layer { &label.spans, label.pixels.data(), parts.labelAt, true },
+    };
+    const DesktopBeneath beneath = desktopBeneath(target, origin, false);
+    LoupeOverDesktop::draw(
+        target, at, loupe, [&beneath](int y, QRgb* out, int first, int end) { beneath.copy(y, out, first, end); });
 }
 
 ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QPoint& origin, bool overBlack) const
@@ -350,7 +368,8 @@ ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QP
     DesktopBeneath beneath;
     if (overBlack || frameImage_.isNull() || frameArea_.isEmpty() || width() <= 0 || height() <= 0)
         return beneath;
-    beneath.frame = &frameImage_;
+    beneath.frame = frameImage_.constBits();
+    beneath.stride = frameImage_.bytesPerLine();
     // Each device pixel of the window takes the frame pixel under its centre, the nearest one
     // where the frame does not reach.
     const qreal ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1.0;
@@ -369,56 +388,98 @@ ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QP
         beneath.rows[size_t(y)]
             = frameIndex((origin.y() + (y + 0.5) / ratio) * scaleY, frameArea_.top(), frameImage_.height());
     }
-    // One frame pixel a window pixel, the frame holding the whole row: plain copies.
-    beneath.straight = !beneath.columns.empty()
-        && beneath.columns.back() - beneath.columns.front() == target.width() - 1;
+    // One frame pixel a window pixel, the frame holding the whole row: plain copies. Every column
+    // is looked at: where the window's pixel centres fall on the frame's pixel edges (a window
+    // between device pixels), rounding may take a pixel twice and skip one within the row.
+    const std::vector<int>& columns = beneath.columns;
+    beneath.straight = !columns.empty()
+        && std::adjacent_find(columns.begin(), columns.end(), [](int a, int b) { return b != a + 1; }) == columns.end();
     return beneath;
 }
 
-const QRgb* ZoomView::DesktopBeneath::row(int y, int width, std::vector<QRgb>& room) const
+void ZoomView::DesktopBeneath::copy(int y, QRgb* out, int first, int end) const
 {
+    if (first >= end)
+        return;
     if (!frame) {
-        if (room.size() != size_t(width))
-            room.assign(size_t(width), qRgb(0, 0, 0));
-        return room.data();
+        std::fill(out, out + (end - first), qRgb(0, 0, 0));
+        return;
     }
-    const auto* line = reinterpret_cast<const QRgb*>(frame->constScanLine(rows[size_t(y)]));
+    const auto* line = reinterpret_cast<const QRgb*>(frame + rows[size_t(y)] * stride);
+    // The same pixels of a row further down are asked for now: the desktop beneath a moving window
+    // is a new part of the frame each time, found in memory, not in the processor's caches, and
+    // its short pieces of rows far apart leave the processor no run to guess the next one from.
+    constexpr int ahead = 2;
+    if (size_t(y + ahead) < rows.size()) {
+        const auto* next = reinterpret_cast<const char*>(frame + rows[size_t(y + ahead)] * stride);
+        const char* from = next + qsizetype(columns[size_t(first)]) * 4;
+        const char* to = next + qsizetype(columns[size_t(end - 1)]) * 4;
+        for (const char* at = from; at <= to; at += 64)
+            __builtin_prefetch(at);
+        __builtin_prefetch(to);
+    }
     if (straight)
-        return line + columns.front();
-    room.resize(size_t(width));
-    LoupeLens::gather(room.data(), line, columns.data(), std::min(width, int(columns.size())));
-    return room.data();
+        LoupeLens::copyRow(out, line + columns.front() + first, end - first);
+    else
+        LoupeLens::gather(out, line, columns.data() + first, end - first);
 }
 
-void ZoomView::composeLoupe(
-    const ZoomLoupeLayout& layout, qreal ratio, QImage& picture, std::optional<KeptLoupe>* kept) const
+ZoomView::LoupeParts ZoomView::loupeParts(const ZoomLoupeLayout& layout, qreal ratio, const QSize& pictureSize) const
 {
+    LoupeParts parts;
     const QRectF& loupe = layout.loupeRect;
     const QRect box = loupe.toAlignedRect();
     // The circle's place within its first pixel, to half a pixel: finer differences do not
     // show, and the pieces are drawn again only when it really moves within the pixel grid.
     const QPointF exact = loupe.topLeft() - box.topLeft();
-    const QPointF offset(std::round(exact.x() * 2) / 2, std::round(exact.y() * 2) / 2);
-    const LoupePieces& pieces = loupePieces(box.size(), loupe.size(), offset, ratio);
+    parts.offset = QPointF(std::round(exact.x() * 2) / 2, std::round(exact.y() * 2) / 2);
+    parts.pieces = &loupePieces(box.size(), loupe.size(), parts.offset, ratio);
 
     const QPoint corner = box.topLeft() - QPoint(rimReach, rimReach);
     const QPoint pillCorner(int(std::floor(layout.pillRect.left())), int(std::floor(layout.pillRect.top())));
     const QPointF exactPill = layout.pillRect.topLeft() - QPointF(pillCorner);
-    const QPointF pillOffset(std::round(exactPill.x() * 2) / 2, std::round(exactPill.y() * 2) / 2);
-    const LabelPicture& label = labelPicture(layout, pillOffset, ratio);
+    parts.pillOffset = QPointF(std::round(exactPill.x() * 2) / 2, std::round(exactPill.y() * 2) / 2);
+    parts.label = &labelPicture(layout, parts.pillOffset, ratio);
     const QPointF labelExact = QPointF(pillCorner - corner) * ratio;
-    const QPoint labelAt(int(std::lround(labelExact.x())), int(std::lround(labelExact.y())));
+    parts.labelAt = QPoint(int(std::lround(labelExact.x())), int(std::lround(labelExact.y())));
 
     // Where the display ends, the loupe shows a dark fill; the crop goes over it in its place, and
     // the square is cut round. The picture may show only part of the frame: the part of the crop
-    // it holds goes in its place inside the crop's target. The rim and the label go over it in
-    // the same picture, which then replaces what lies under it in one copy.
+    // it holds goes in its place inside the crop's target.
+    parts.reach = int(std::lround(rimReach * ratio));
+    parts.lensSize = (box.size() * ratio).boundedTo(pictureSize - QSize(parts.reach, parts.reach));
+    const QRect crop = cropHeldByFrame(layout.crop);
+    const QRect held = crop & frameArea_;
+    if (!held.isEmpty()) {
+        const QRectF& target = layout.cropTarget;
+        const qreal sx = target.width() / crop.width();
+        const qreal sy = target.height() / crop.height();
+        const QRectF heldTarget(target.left() + (held.left() - crop.left()) * sx,
+            target.top() + (held.top() - crop.top()) * sy, held.width() * sx, held.height() * sy);
+        const QRectF inLens = heldTarget.translated(-box.topLeft());
+        parts.sourceInLens = QRectF(inLens.topLeft() * ratio, inLens.size() * ratio);
+        parts.source = LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft()));
+    }
+    parts.ground = qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5)));
+    return parts;
+}
+
+void ZoomView::composeLoupe(
+    const ZoomLoupeLayout& layout, qreal ratio, QImage& picture, std::optional<KeptLoupe>* kept) const
+{
+    const LoupeParts parts = loupeParts(layout, ratio, picture.size());
+    const LoupePieces& pieces = *parts.pieces;
+    const LabelPicture& label = *parts.label;
+    const QSize box = layout.loupeRect.toAlignedRect().size();
+    // The rim and the label go over the lens in the same picture, which then replaces what lies
+    // under it in one copy.
     const QImage& rim = pieces.rim;
-    const int reach = int(std::lround(rimReach * ratio));
-    const QSize lensSize = (box.size() * ratio).boundedTo(picture.size() - QSize(reach, reach));
-    const bool keeps = kept && *kept && (*kept)->box == box.size() && (*kept)->size == loupe.size()
-        && (*kept)->offset == offset && (*kept)->ratio == ratio && (*kept)->label == label.label
-        && (*kept)->pillSize == label.pillSize && (*kept)->pillOffset == pillOffset && (*kept)->labelAt == labelAt;
+    const int reach = parts.reach;
+    const QSize lensSize = parts.lensSize;
+    const bool keeps = kept && *kept && (*kept)->box == box && (*kept)->size == layout.loupeRect.size()
+        && (*kept)->offset == parts.offset && (*kept)->ratio == ratio && (*kept)->label == label.label
+        && (*kept)->pillSize == label.pillSize && (*kept)->pillOffset == parts.pillOffset
+        && (*kept)->labelAt == parts.labelAt;
     if (!keeps) {
         // The band around the lens only: the lens fills (and clears) its own square.
         const int width = picture.width();
@@ -434,42 +495,13 @@ void ZoomView::composeLoupe(
     }
     QImage lens(picture.scanLine(reach) + qsizetype(reach) * 4, lensSize.width(), lensSize.height(),
         picture.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-    const QRect crop = cropHeldByFrame(layout.crop);
-    const QRect held = crop & frameArea_;
-    QRectF heldInLens;
-    if (!held.isEmpty()) {
-        const QRectF& target = layout.cropTarget;
-        const qreal sx = target.width() / crop.width();
-        const qreal sy = target.height() / crop.height();
-        const QRectF heldTarget(target.left() + (held.left() - crop.left()) * sx,
-            target.top() + (held.top() - crop.top()) * sy, held.width() * sx, held.height() * sy);
-        const QRectF inLens = heldTarget.translated(-box.topLeft());
-        heldInLens = QRectF(inLens.topLeft() * ratio, inLens.size() * ratio);
-    }
-    const QImage source = held.isEmpty() ? QImage() : LoupeLens::view(frameImage_, held.translated(-frameArea_.topLeft()));
-    // The lens's fully covered runs are opaque where the picture reaches them (the fill takes a
-    // pixel from the picture when its centre lies in heldInLens), whatever the rim and the label
-    // draw over them.
-    opaqueRuns_.clear();
-    if (!source.isNull()) {
-        const std::vector<LoupeLens::Run>& full = pieces.coverage.full;
-        opaqueRuns_.reserve(size_t(lensSize.height()));
-        for (int y = 0; y < lensSize.height() && size_t(y) < full.size(); ++y) {
-            const int first = std::min(full[size_t(y)].first, lensSize.width());
-            const int end = std::clamp(full[size_t(y)].end, first, lensSize.width());
-            const bool held = first < end && y + 0.5 >= heldInLens.top() && y + 0.5 < heldInLens.bottom()
-                && first + 0.5 >= heldInLens.left() && end - 0.5 < heldInLens.right();
-            opaqueRuns_.push_back(held ? LoupeLens::Run { first + reach, end + reach } : LoupeLens::Run {});
-        }
-        opaqueRunsFrom_ = reach;
-    }
-    const QRgb ground = qPremultiply(qRgba(0, 0, 0, int(0.35 * 255 + 0.5)));
 
     if (keeps) {
         // Only what moves: the lens within its runs, the rim's spans over it, and the label over
         // its backdrop as it was before the label first went over it.
         const KeptLoupe& still = **kept;
-        LoupeLens::fill(lens, pieces.mask, heldInLens, source, ground, &still.runs, LoupeLens::Outside::leftAsIs);
+        LoupeLens::fill(lens, pieces.mask, parts.sourceInLens, parts.source, parts.ground, &still.runs,
+            LoupeLens::Outside::leftAsIs);
         LoupeLens::copyOver(picture, rim, QPoint(0, 0), still.rimCopied);
         LoupeLens::blendPacked(picture, pieces.rimBlendedPixels, QPoint(0, 0), pieces.rimSpans.blended);
         uchar* const bits = picture.bits();
@@ -480,16 +512,16 @@ void ZoomView::composeLoupe(
             std::copy(backdrop, backdrop + (span.end - span.first), to + span.first);
             backdrop += span.end - span.first;
         }
-        LoupeLens::blendOver(picture, label.image, labelAt, label.spans);
+        LoupeLens::blendOver(picture, label.image, parts.labelAt, label.spans);
         return;
     }
 
-    LoupeLens::fill(lens, pieces.mask, heldInLens, source, ground, &pieces.coverage);
+    LoupeLens::fill(lens, pieces.mask, parts.sourceInLens, parts.source, parts.ground, &pieces.coverage);
     LoupeLens::copyOver(picture, rim, QPoint(0, 0), pieces.rimSpans.copied);
     LoupeLens::blendPacked(picture, pieces.rimBlendedPixels, QPoint(0, 0), pieces.rimSpans.blended);
     if (kept)
-        *kept = keptLoupe(box.size(), pieces, label, labelAt, reach, lensSize, picture);
-    LoupeLens::blendOver(picture, label.image, labelAt, label.spans);
+        *kept = keptLoupe(box, pieces, label, parts.labelAt, reach, lensSize, picture);
+    LoupeLens::blendOver(picture, label.image, parts.labelAt, label.spans);
 }
 
 std::optional<ZoomView::KeptLoupe> ZoomView::keptLoupe(const QSize& box, const LoupePieces& pieces,
@@ -624,7 +656,9 @@ const ZoomView::LabelPicture& ZoomView::labelPicture(
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, layout.label);
     painter.end();
     std::vector<LoupeLens::Span> spans = LoupeLens::visibleSpans(image);
-    labels_.push_back(LabelPicture { layout.label, pillSize, offset, ratio, std::move(image), std::move(spans) });
+    std::vector<QRgb> pixels = LoupeLens::packedPixels(image, spans);
+    labels_.push_back(
+        LabelPicture { layout.label, pillSize, offset, ratio, std::move(image), std::move(spans), std::move(pixels) });
     return labels_.back();
 }
 

@@ -76,8 +76,8 @@ public:
     // loupe lies over the desktop of the latest frame, unmagnified, the part of the window around
     // the circle showing that desktop as it is; the boxes and an empty window lie over black. A
     // compositing manager then copies the window as it is instead of blending it at every move,
-    // and without one the window needs no shape. The view draws into a picture of its own first,
-    // whose still pixels stay from one call to the next.
+    // and without one the window needs no shape. The loupe is drawn straight into the target in
+    // one pass (LoupeOverDesktop), the same pixels as drawWindowPicture's laid over the desktop.
     void drawOpaqueWindowPicture(QImage& target, const QPoint& origin) const;
     // Whether the view paints for an opaque window (drawOpaqueWindowPicture) when Qt paints it.
     void setPaintsOpaque(bool opaque) { paintsOpaque_ = opaque; }
@@ -139,17 +139,42 @@ private:
     // is reset where nothing can be kept).
     void composeLoupe(
         const ZoomLoupeLayout& layout, qreal ratio, QImage& picture, std::optional<KeptLoupe>* kept = nullptr) const;
+    struct LoupePieces;
+    struct LabelPicture;
+    // What a picture of the loupe (of `pictureSize`, loupePicturePlace()'s) is made of for
+    // `layout`: its round pieces and label for the loupe's places within a pixel, where the lens
+    // and the label lie in it, and what the lens shows.
+    struct LoupeParts {
+        QPointF offset;
+        const LoupePieces* pieces = nullptr;
+        QPointF pillOffset;
+        const LabelPicture* label = nullptr;
+        QPoint labelAt;
+        // The lens's top-left corner in the picture lies this many pixels in from each edge.
+        int reach = 0;
+        QSize lensSize;
+        // The frame's pixels the lens shows (none: only the ground), and where they go in it.
+        QImage source;
+        QRectF sourceInLens;
+        QRgb ground = 0;
+    };
+    LoupeParts loupeParts(const ZoomLoupeLayout& layout, qreal ratio, const QSize& pictureSize) const;
+    // drawOpaqueWindowPicture for the loupe, its picture's top-left corner at `at` in the target.
+    void drawLoupeOverDesktop(const ZoomLoupeLayout& layout, QImage& target, const QPoint& at, const QPoint& origin,
+        const QSize& pictureSize) const;
     void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
     // What the screen shows beneath a window at `origin` (view coordinates), the window's device
     // pixels: the latest frame's pixels, the nearest one where the frame does not reach; black
     // without a frame or with `overBlack`.
     struct DesktopBeneath {
-        const QImage* frame = nullptr;
+        // The frame's rows (none: black).
+        const uchar* frame = nullptr;
+        qsizetype stride = 0;
         std::vector<int> columns;
         std::vector<int> rows;
         bool straight = false;
-        // The `width` pixels of the window's row `y`, in the frame or gathered into `room`.
-        const QRgb* row(int y, int width, std::vector<QRgb>& room) const;
+        // Writes the pixels [first, end) of the window's row `y` to out[0], out[1], ...
+        void copy(int y, QRgb* out, int first, int end) const;
     };
     DesktopBeneath desktopBeneath(const QImage& target, const QPoint& origin, bool overBlack) const;
     // The frame pixels the lens shows for `crop` (the part of the display the loupe covers): the
@@ -181,7 +206,8 @@ private:
         // The rim's pixels over the picture composed beneath it (its origin at the rim's): copied
         // where they are opaque or the lens leaves the picture clear, else blended.
         LoupeLens::SplitSpans rimSpans;
-        // The rim's pixels of rimSpans.blended, packed (LoupeLens::packedPixels).
+        // The rim's pixels of rimSpans.copied and rimSpans.blended, packed (LoupeLens::packedPixels).
+        std::vector<QRgb> rimCopiedPixels;
         std::vector<QRgb> rimBlendedPixels;
     };
     const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
@@ -200,6 +226,8 @@ private:
         qreal ratio = 0;
         QImage image;
         std::vector<LoupeLens::Span> spans;
+        // The image's pixels of `spans`, packed.
+        std::vector<QRgb> pixels;
     };
     const LabelPicture& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LabelPicture> labels_;
@@ -210,14 +238,9 @@ private:
         const QPoint& labelAt, int reach, const QSize& lensSize, const QImage& picture);
     // What the window's picture kept of the last loupe drawn into it (none: draw it whole).
     mutable std::optional<KeptLoupe> kept_;
-    // The view's own drawing of an opaque window's picture, before it goes over the desktop; it
-    // holds the last drawing, so that only what moves is drawn again.
+    // The view's own drawing of an opaque window's picture, before it goes over the desktop, where
+    // the loupe is not drawn in one pass (the boxes, and a loupe cut between device pixels).
     mutable QImage windowPicture_;
-    // The rows of the last window picture drawn whose middle is opaque (the lens's fully covered
-    // runs, in the picture's pixels, from row opaqueRunsFrom_ on); none where that is not known.
-    mutable std::vector<LoupeLens::Run> opaqueRuns_;
-    mutable int opaqueRunsFrom_ = 0;
-    mutable bool windowPictureHeld_ = false;
     bool paintsOpaque_ = false;
     void refreshNow();
     // Requested refreshes go out at most once per display frame.

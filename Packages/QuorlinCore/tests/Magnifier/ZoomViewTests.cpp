@@ -1,3 +1,4 @@
+#include <QuorlinCore/Magnifier/LoupeLens.h>
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
 
@@ -7,7 +8,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -86,6 +90,168 @@ TEST(ZoomView, TheWindowsPictureDrawnOverIsThePictureDrawnWhole)
             fresh.drawWindowPicture(whole, step.window);
             ASSERT_EQ(view.layout().kind, ZoomLoupeLayout::Kind::loupe) << c.name;
             EXPECT_TRUE(kept == whole) << c.name << ", frame " << frame;
+        }
+    }
+}
+
+namespace {
+
+// What the opaque window showed when it was drawn in two passes: the view's own picture
+// (drawWindowPicture), laid over the desktop beneath row by row. Each device pixel of the window
+// shows the frame's pixel under its centre, the nearest one where the frame does not reach, or
+// black under the boxes.
+QImage twoPassWindowPicture(
+    ZoomView& view, const QSize& size, qreal ratio, const QPoint& origin, const QSize& frameSize)
+{
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(qRgba(1, 2, 3, 4));
+    view.drawWindowPicture(drawn, origin);
+    const QImage& frame = view.frameImage();
+    const QRect area = view.frameArea();
+    const bool overBlack = view.layout().kind != ZoomLoupeLayout::Kind::loupe || frame.isNull();
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    std::vector<QRgb> beneath(size_t(size.width()));
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (overBlack) {
+                beneath[size_t(x)] = qRgb(0, 0, 0);
+                continue;
+            }
+            const qreal scaleX = qreal(frameSize.width()) / view.width();
+            const qreal scaleY = qreal(frameSize.height()) / view.height();
+            const int frameX = int(std::floor((origin.x() + (x + 0.5) / ratio) * scaleX));
+            const int frameY = int(std::floor((origin.y() + (y + 0.5) / ratio) * scaleY));
+            beneath[size_t(x)] = frame.pixel(std::clamp(frameX - area.left(), 0, frame.width() - 1),
+                std::clamp(frameY - area.top(), 0, frame.height() - 1));
+        }
+        LoupeLens::drawOver(reinterpret_cast<QRgb*>(picture.scanLine(y)),
+            reinterpret_cast<const QRgb*>(drawn.constScanLine(y)), beneath.data(), size.width());
+    }
+    return picture;
+}
+
+// Where the magnifier's window lies for the view's drawing: around the loupe (one size wherever
+// it is), or around a box, cut at the display's edges.
+QRect windowPlace(const ZoomView& view)
+{
+    const ZoomLoupeLayout layout = view.layout();
+    const QRect display(QPoint(0, 0), view.size());
+    if (layout.kind == ZoomLoupeLayout::Kind::nothing)
+        return QRect(0, 0, 1, 1);
+    if (layout.kind != ZoomLoupeLayout::Kind::loupe)
+        return layout.paintedBounds().toAlignedRect().adjusted(-1, -1, 1, 1) & display;
+    const QRectF bounds = layout.paintedBounds();
+    const int side = int(std::ceil(std::max(bounds.width(), bounds.height()))) + 4;
+    const QPointF centre = layout.loupeRect.center();
+    return QRect(int(std::floor(centre.x())) - side / 2, int(std::floor(centre.y())) - side / 2, side, side) & display;
+}
+
+} // namespace
+
+// The opaque window's picture, drawn in one pass straight over the desktop, holds the same pixels
+// as the view's own picture laid over the desktop beneath: frame after frame of a moving loupe
+// (each with a new picture of the screen) in the middle of the display and cut at its edges, at
+// one, one and a half and two device pixels a pixel, with a frame that holds only part of the
+// crop or of the display, one scaled to the display (the desktop beneath gathered), a small loupe
+// whose label reaches over its rim, a factor that changes, and the loading and error boxes.
+TEST(ZoomView, TheOpaqueWindowsPictureIsTheViewsPictureOverTheDesktopBeneath)
+{
+    enum class Frame { whole, part, none };
+    struct Step {
+        QPointF pointer; // view pixels, y-down
+        double factor = 2.5;
+    };
+    const struct {
+        const char* name;
+        qreal ratio;
+        double radius;
+        Frame frame;
+        // The frame's size (empty: the display's in device pixels) and, for a part, the part.
+        QSize frameSize;
+        QRect part;
+        std::optional<QString> error;
+        std::vector<Step> steps;
+    } cases[] = {
+        { "in the middle", 1.0, 140, Frame::whole, {}, {}, {},
+            { { { 300.5, 200.5 } }, { { 309.5, 204.5 } }, { { 321.3, 199.8 } }, { { 330.0, 190.0 } },
+                { { 331.0, 191.0 } } } },
+        { "in the middle, two device pixels a pixel", 2.0, 140, Frame::whole, {}, {}, {},
+            { { { 300.5, 200.5 } }, { { 306.5, 203.5 } }, { { 311.25, 190.75 } }, { { 312.0, 191.0 } } } },
+        { "in the middle, a device pixel and a half a pixel", 1.5, 140, Frame::whole, {}, {}, {},
+            { { { 300.5, 200.5 } }, { { 305.5, 207.5 } }, { { 296.0, 209.0 } }, { { 297.0, 210.0 } } } },
+        { "cut at the display's edges", 1.0, 140, Frame::whole, {}, {}, {},
+            { { { 20.5, 240.5 } }, { { 10.5, 5.5 } }, { { 0.5, 0.5 } }, { { 630.5, 300.5 } }, { { 639.5, 479.5 } },
+                { { 320.5, 475.5 } }, { { 320.5, 470.5 } }, { { 150.5, 100.5 } } } },
+        { "cut at the display's edges, two device pixels a pixel", 2.0, 140, Frame::whole, {}, {}, {},
+            { { { 20.5, 240.5 } }, { { 10.0, 5.0 } }, { { 630.5, 300.5 } }, { { 639.5, 479.5 } },
+                { { 320.5, 475.5 } } } },
+        { "a frame of part of the display, holding the crop", 1.0, 140, Frame::part, QSize(640, 480),
+            QRect(200, 120, 260, 220), {}, { { { 300.5, 200.5 } }, { { 340.5, 250.5 } }, { { 420.5, 320.5 } } } },
+        { "a frame that holds only part of the crop", 1.0, 140, Frame::part, QSize(640, 480),
+            QRect(280, 170, 70, 60), {}, { { { 300.5, 200.5 } }, { { 330.5, 230.5 } }, { { 400.5, 260.5 } } } },
+        { "a frame that holds only part of the crop, two device pixels a pixel", 2.0, 140, Frame::part,
+            QSize(1280, 960), QRect(560, 340, 140, 120), {},
+            { { { 300.5, 200.5 } }, { { 330.5, 230.5 } }, { { 20.5, 20.5 } } } },
+        { "a frame larger than the display (the desktop beneath gathered)", 1.0, 140, Frame::whole,
+            QSize(1280, 960), {}, {}, { { { 300.5, 200.5 } }, { { 311.5, 207.5 } }, { { 630.5, 470.5 } } } },
+        { "a frame of the display's points at two device pixels a pixel (gathered)", 2.0, 140, Frame::whole,
+            QSize(640, 480), {}, {}, { { { 300.5, 200.5 } }, { { 303.5, 201.5 } }, { { 5.5, 300.5 } } } },
+        { "a small loupe whose label reaches over its rim", 1.0, 80, Frame::whole, {}, {}, {},
+            { { { 300.5, 200.5 } }, { { 307.5, 206.5 } }, { { 5.5, 474.5 } } } },
+        { "a factor that changes", 1.0, 140, Frame::whole, {}, {}, {},
+            { { { 300.5, 200.5 } }, { { 301.5, 200.5 }, 3.0 }, { { 302.5, 201.5 }, 3.0 }, { { 303.5, 201.5 }, 2.0 } } },
+        { "the loading box", 1.0, 140, Frame::none, {}, {}, {}, { { { 300.5, 200.5 } }, { { 310.5, 200.5 } } } },
+        { "the loading box, two device pixels a pixel", 2.0, 140, Frame::none, {}, {}, {}, { { { 300.5, 200.5 } } } },
+        { "the error box", 1.0, 140, Frame::whole, {}, {}, QStringLiteral("No access"),
+            { { { 300.5, 200.5 } }, { { 5.5, 5.5 } } } },
+    };
+    const QSize display(640, 480);
+    for (const auto& c : cases) {
+        LoupeSettings settings;
+        settings.radius = c.radius;
+        // One view draws every frame into the same window picture, as the window does; the other
+        // draws the reference afresh.
+        ZoomView view(&settings);
+        ZoomView reference(&settings);
+        for (ZoomView* each : { &view, &reference }) {
+            each->resize(display);
+            each->setCursorOnScreen(true);
+            each->setErrorMessage(c.error);
+        }
+        const QSize frameSize = c.frameSize.isEmpty() ? display * c.ratio : c.frameSize;
+        QImage window;
+        int frame = 0;
+        for (const Step& step : c.steps) {
+            settings.factor = step.factor;
+            ++frame;
+            for (ZoomView* each : { &view, &reference }) {
+                each->setCursorLocal(QPointF(step.pointer.x(), display.height() - step.pointer.y()));
+                if (c.frame == Frame::whole)
+                    each->setFrame(noiseImage(frameSize, quint32(frame)), QRect(QPoint(0, 0), frameSize), frameSize);
+                else if (c.frame == Frame::part)
+                    each->setFrame(noiseImage(c.part.size(), quint32(frame)), c.part, frameSize);
+            }
+            const QRect place = windowPlace(view);
+            const QSize size = place.size() * c.ratio;
+            if (window.size() != size) {
+                window = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                window.fill(qRgba(200, 10, 10, 255));
+            }
+            window.setDevicePixelRatio(c.ratio);
+            view.drawOpaqueWindowPicture(window, place.topLeft());
+            const QImage want = twoPassWindowPicture(reference, size, c.ratio, place.topLeft(), frameSize);
+            int differing = 0;
+            QPoint firstDiffering(-1, -1);
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    if (window.pixel(x, y) != want.pixel(x, y) && differing++ == 0)
+                        firstDiffering = QPoint(x, y);
+                }
+            }
+            EXPECT_EQ(differing, 0) << c.name << ", frame " << frame << ": the window at " << place.x() << ","
+                                    << place.y() << " " << place.width() << "x" << place.height()
+                                    << ", first differing at " << firstDiffering.x() << "," << firstDiffering.y();
         }
     }
 }

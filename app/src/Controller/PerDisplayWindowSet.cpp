@@ -95,6 +95,9 @@ void PerDisplayWindowSet::rebuild(const QList<QScreen*>& screens)
     // Each canvas carries the halo of its display's overlay while the pointer draws on it.
     for (DrawingWindow* window : std::as_const(drawingWindows_))
         window->setHaloPartner(overlayWindow(displayIDOf(window)));
+    // Each loupe carries the halo of its display's overlay while it shows around the pointer.
+    for (ZoomWindow* window : std::as_const(zoomWindows_))
+        window->setHaloPartner(overlayWindow(window->displayID()));
     for (OverlayWindow* window : std::as_const(overlayWindows_))
         WindowStacker::shared().orderFront(window);
 }

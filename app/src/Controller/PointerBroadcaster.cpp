@@ -214,7 +214,7 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
     const bool spotlightOn = isSpotlightOn();
     if (!settings_.cursorHaloEnabled() && !settings_.laserPointerEnabled() && !spotlightOn) {
         // A canvas that carried the halo lets it go.
-        refreshDrawingHalos();
+        refreshCarriedHalos();
         return;
     }
     lastOverlayPoint_ = globalPoint;
@@ -234,13 +234,15 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
         else
             window->clearCursor();
     }
-    refreshDrawingHalos();
+    refreshCarriedHalos();
     updateHaloFollowing();
 }
 
-void PointerBroadcaster::refreshDrawingHalos()
+void PointerBroadcaster::refreshCarriedHalos()
 {
     for (DrawingWindow* window : windows_.drawingWindows())
+        window->refreshHaloCarriage();
+    for (ZoomWindow* window : windows_.zoomWindows())
         window->refreshHaloCarriage();
 }
 
@@ -288,14 +290,13 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
 {
     removeMonitors();
     hotkeys_ = &hotkeys;
-    monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this,
-        [this](const QPointF& reported) {
-            const QPointF location = movedPointerLocation(reported);
-            // The halo's move and the loupe's move and picture reach the server together.
-            const WindowFrameService::MoveBatch batch;
-            broadcastOverlayCursor(location);
-            broadcastZoomCursor(location);
-        });
+    monitors_ << connect(&hotkeys, &HotkeyManager::mouseMove, this, [this](const QPointF& reported) {
+        const QPointF location = movedPointerLocation(reported);
+        // The halo's move and the loupe's move and picture reach the server together.
+        const WindowFrameService::MoveBatch batch;
+        broadcastOverlayCursor(location);
+        broadcastZoomCursor(location);
+    });
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });
     if (QCoreApplication* application = QCoreApplication::instance()) {

@@ -70,9 +70,9 @@ public:
     QHash<quint32, QPointF> semanticPointerTargets(const QPointF& globalPoint) const;
 
     void broadcastOverlayCursor(const QPointF& globalPoint);
-    // The drawing canvases that carry their overlay's halo follow its pointer (and let the halo
-    // go when the overlay's pointer was cleared).
-    void refreshDrawingHalos();
+    // The drawing canvases and loupes that carry their overlay's halo follow its pointer and
+    // settings (and let the halo go when the overlay's pointer was cleared).
+    void refreshCarriedHalos();
     void broadcastZoomCursor(const QPointF& globalPoint);
     void broadcastClick(bool isLeft, const QPointF& globalPoint);
 

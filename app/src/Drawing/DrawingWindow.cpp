@@ -164,7 +164,7 @@ DrawingWindow::~DrawingWindow()
     if (settings_)
         settings_->disconnect(this);
     if (haloPartner_)
-        haloPartner_->setHaloCarriedElsewhere(false);
+        haloPartner_->setHaloCarriedBy(this, false);
 }
 
 void DrawingWindow::setHaloPartner(OverlayWindow* overlay)
@@ -172,7 +172,7 @@ void DrawingWindow::setHaloPartner(OverlayWindow* overlay)
     if (overlay == haloPartner_)
         return;
     if (haloPartner_ && carriesHalo_)
-        haloPartner_->setHaloCarriedElsewhere(false);
+        haloPartner_->setHaloCarriedBy(this, false);
     carriesHalo_ = false;
     drawingView_->showHalo(nullptr, true, std::nullopt);
     haloPartner_ = overlay;
@@ -196,13 +196,13 @@ void DrawingWindow::refreshHaloCarriage()
     const bool carries = overlay && takesPointer() && isVisible() && drawingView_->underMouse()
         && partner->isOrderedIn() && !overlay->spotlightActive()
         && !(cursor
-            && coveredAt(partner->geometry().topLeft()
-                + QPointF(cursor->x(), overlay->height() - cursor->y()).toPoint()));
+            && coveredAt(
+                partner->geometry().topLeft() + QPointF(cursor->x(), overlay->height() - cursor->y()).toPoint()));
     // The canvas draws the halo before the overlay stops showing it, and stops after.
     if (carries)
         drawingView_->showHalo(overlay->settings(), overlay->compositing(), cursor);
     if (partner && carries != carriesHalo_)
-        partner->setHaloCarriedElsewhere(carries);
+        partner->setHaloCarriedBy(this, carries);
     carriesHalo_ = carries;
     if (!carries)
         drawingView_->showHalo(nullptr, true, std::nullopt);
@@ -217,7 +217,8 @@ bool DrawingWindow::coveredAt(const QPoint& globalPoint) const
     for (qsizetype i = self + 1; i < order.size(); ++i) {
         const QWidget* window = order[i];
         if (window->isVisible() && !window->windowFlags().testFlag(Qt::WindowTransparentForInput)
-            && !window->testAttribute(Qt::WA_TransparentForMouseEvents) && window->frameGeometry().contains(globalPoint))
+            && !window->testAttribute(Qt::WA_TransparentForMouseEvents)
+            && window->frameGeometry().contains(globalPoint))
             return true;
     }
     return false;
@@ -295,8 +296,7 @@ void DrawingWindow::applyMouseRule()
     // Under the stage the window stays open to input: the stage lies over it and takes the
     // pointer, and a window made transparent for input gets no keys either, though it keeps the
     // focus (the presenter's Ctrl+E and the other tool keys would go nowhere).
-    const bool ignores
-        = !(isActive_ && receivesInput_) || !settings_ || settings_->mousePassThroughEnabled();
+    const bool ignores = !(isActive_ && receivesInput_) || !settings_ || settings_->mousePassThroughEnabled();
     ignoresMouseEvents_ = ignores;
     if (QWindow* window = windowHandle()) {
         // Changing the flags of the native window keeps it mapped; the platform updates its input

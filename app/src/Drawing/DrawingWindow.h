@@ -96,7 +96,7 @@ public:
 
     // The pointer overlay of the same display. While this window takes the pointer and the
     // pointer is over the canvas, the canvas draws the overlay's halo itself and the overlay
-    // leaves it out (OverlayWindow::setHaloCarriedElsewhere): the canvas repaints around the
+    // leaves it out (OverlayWindow::setHaloCarriedBy): the canvas repaints around the
     // pointer anyway, so a move of the pointer moves no window of ours. Over another window of
     // ours (a toolbar above the canvas), or with the spotlight on, the overlay shows the halo as
     // ever. Unset (or gone): the overlay shows the halo as ever.

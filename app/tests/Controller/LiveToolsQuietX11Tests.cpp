@@ -128,9 +128,10 @@ TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
             << at << ": the halo stayed at " << halo().center().x() << "," << halo().center().y();
         // Its window stands there before it is drawn: on a busy machine the first drawing comes a
         // while later, and a count that has not begun is not a count at rest.
-        EXPECT_TRUE(QuorlinTest::waitUntil(
-            [&] { return log().contains(QLatin1String("Quorlin debug: paint HaloWindow")); }))
-            << at << ": the halo was never drawn";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return log().contains(QLatin1String("Quorlin debug: paint HaloWindow"));
+        })) << at
+            << ": the halo was never drawn";
         expectNoPaintWhileStill(at + ", after a warp");
 
         // Moved by hand.
@@ -144,7 +145,8 @@ TEST_P(LiveToolsQuietX11, TheHaloFollowsEveryMoveAndRestsWithThePointer)
         const QPoint dropped = probe_->pointer();
         const bool followed = QuorlinTest::waitUntil([&] { return centredNear(halo(), dropped, quietRoundings); });
         if (!followed)
-            probe_->screenshot(folder_).save(QStringLiteral(QUORLIN_BINARY_DIR "/live-tools-quiet-halo-after-drag.png"));
+            probe_->screenshot(folder_).save(
+                QStringLiteral(QUORLIN_BINARY_DIR "/live-tools-quiet-halo-after-drag.png"));
         EXPECT_TRUE(followed) << at << ": dropped at " << dropped.x() << "," << dropped.y() << ", the halo's window "
                               << halo().center().x() << "," << halo().center().y() << " " << halo().width() << "x"
                               << halo().height() << "\n"
@@ -192,9 +194,9 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
                 && colourDistance(shot.pixelColor(centre_ + clear), bare) <= 6;
         });
         if (!shown && !shot.isNull())
-            shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/spotlight-%1-missing.png").arg(QLatin1String(GetParam().name)));
-        ASSERT_TRUE(shown) << at << ": no spotlight around the pointer\n"
-            << qPrintable(log().right(6000));
+            shot.save(
+                QStringLiteral(QUORLIN_BINARY_DIR "/spotlight-%1-missing.png").arg(QLatin1String(GetParam().name)));
+        ASSERT_TRUE(shown) << at << ": no spotlight around the pointer\n" << qPrintable(log().right(6000));
         if (use == 1) {
             first = shot.copy(around);
         } else if (use == 2 || use == 10) {
@@ -203,7 +205,6 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
             if (differing > around.width() * around.height() / 100)
                 keepPictures(QStringLiteral("spotlight %1 %2").arg(QLatin1String(GetParam().name)).arg(use), first,
                     shot.copy(around));
-
         }
         expectNoPaintWhileStill(at);
 
@@ -230,7 +231,10 @@ TEST_P(LiveToolsQuietX11, TheSpotlightLooksAndFollowsTheSameOnEveryUse)
 }
 
 // The magnifier, ten times in one launch: its loupe is a window of its own size around the
-// pointer, follows it, shows the same picture each time, and rests with the pointer.
+// pointer, follows it, shows the same picture each time, and rests with the pointer. The halo
+// shows at the pointer over the loupe as it shows over the desktop, drawn by the loupe itself:
+// the halo's own window stays off the displays while the loupe moves, and is back at the pointer
+// once the magnifier is off.
 TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
 {
     QUORLIN_REQUIRE_X11();
@@ -246,10 +250,34 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
         shot = probe_->screenshot(folder_);
         return !shot.isNull() && colourDistance(shot.pixelColor(centre_), shot.pixelColor(far)) <= 6;
     });
-    ASSERT_TRUE(plain) << "the desktop is not plain: " << qPrintable(shot.pixelColor(centre_).name()) << " in the middle, "
-                       << qPrintable(shot.pixelColor(far).name()) << " in the corner; windows of the application: "
+    ASSERT_TRUE(plain) << "the desktop is not plain: " << qPrintable(shot.pixelColor(centre_).name())
+                       << " in the middle, " << qPrintable(shot.pixelColor(far).name())
+                       << " in the corner; windows of the application: "
                        << qPrintable(probe_->appWindows(app_->process().processId()).join(QLatin1String(", ")));
     const QColor bare = shot.pixelColor(centre_);
+    const QRect display(QPoint(0, 0), probe_->displaySize());
+    // The halo's middle over the plain desktop, as its own window shows it with a compositing
+    // manager (without one, that window shows only its ring; the loupe, opaque, shows it whole).
+    ASSERT_TRUE(probe_->warp(centre_));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), centre_, quietRoundings); }));
+    QColor haloOverDesktop;
+    if (GetParam().compositing) {
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            shot = probe_->screenshot(folder_);
+            haloOverDesktop = shot.isNull() ? QColor() : shot.pixelColor(centre_ + QPoint(2, 2));
+            return haloOverDesktop.isValid() && colourDistance(haloOverDesktop, bare) > 24;
+        })) << "no halo at the pointer: "
+            << qPrintable(haloOverDesktop.name());
+    }
+    // The halo at `point` over the loupe, whose middle shows the plain desktop magnified.
+    const auto haloShownAt = [&](const QPoint& point) {
+        shot = probe_->screenshot(folder_);
+        if (shot.isNull() || halo().intersects(display))
+            return false;
+        const QColor middle = shot.pixelColor(point + QPoint(2, 2));
+        return haloOverDesktop.isValid() ? colourDistance(middle, haloOverDesktop) <= 12
+                                         : colourDistance(middle, bare) > 24;
+    };
     QImage first;
     QSize firstSize;
     for (int use = 1; use <= 10; ++use) {
@@ -298,17 +326,27 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
                 keepPictures(QStringLiteral("magnifier %1 %2").arg(QLatin1String(GetParam().name)).arg(use), first,
                     shot.copy(window));
         }
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return haloShownAt(centre_); }))
+            << at << ": over the loupe " << qPrintable(shot.pixelColor(centre_ + QPoint(2, 2)).name())
+            << " at the pointer, the halo " << qPrintable(haloOverDesktop.name()) << "; the halo's window at "
+            << halo().x() << "," << halo().y();
         expectNoPaintWhileStill(at);
 
         ASSERT_TRUE(probe_->glide(QPoint(4, 2), 40));
         const QPoint moved = probe_->pointer();
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved, quietRoundings); }))
             << at << ": the loupe stayed at " << loupe().center().x() << "," << loupe().center().y();
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return haloShownAt(moved); }))
+            << at << ": after a move, over the loupe " << qPrintable(shot.pixelColor(moved + QPoint(2, 2)).name())
+            << " at the pointer; the halo's window at " << halo().x() << "," << halo().y();
         expectNoPaintWhileStill(at + ", after a move");
 
         ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == use + 1; })) << qPrintable(log());
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return loupe().isEmpty(); })) << at << ": the loupe stayed";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), moved, quietRoundings); }))
+            << at << ": the halo's window did not come back to the pointer, but is at " << halo().center().x() << ","
+            << halo().center().y();
     }
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
 }

@@ -3,14 +3,16 @@
 #include "Magnifier/LoupeLens.h"
 #include "Magnifier/LoupeOverDesktop.h"
 #include "Magnifier/ZoomSettingsProviding.h"
+#include "Overlay/OverlaySettingsProviding.h"
+#include "Overlay/OverlayView.h"
 #include "ViewKit/BandedPainting.h"
 
 #include <QPaintEvent>
-#include <QScreen>
-#include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -219,14 +221,13 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
     // does not cover it, and clears the band around it.
     const int reach = int(std::lround(rimReach * ratio));
     const QSize lensSize = mask.size().boundedTo(rim.size() - QSize(reach, reach));
-    const LoupeLens::SplitSpans rimSpans
-        = LoupeLens::splitSpans(rim, LoupeLens::visibleSpans(rim), [&](int x, int y) {
-              const int lensX = x - reach;
-              const int lensY = y - reach;
-              if (lensX < 0 || lensY < 0 || lensX >= lensSize.width() || lensY >= lensSize.height())
-                  return true;
-              return mask.constScanLine(lensY)[lensX] == 0;
-          });
+    const LoupeLens::SplitSpans rimSpans = LoupeLens::splitSpans(rim, LoupeLens::visibleSpans(rim), [&](int x, int y) {
+        const int lensX = x - reach;
+        const int lensY = y - reach;
+        if (lensX < 0 || lensY < 0 || lensX >= lensSize.width() || lensY >= lensSize.height())
+            return true;
+        return mask.constScanLine(lensY)[lensX] == 0;
+    });
     LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
     std::vector<QRgb> rimCopiedPixels = LoupeLens::packedPixels(rim, rimSpans.copied);
     std::vector<QRgb> rimBlendedPixels = LoupeLens::packedPixels(rim, rimSpans.blended);
@@ -321,7 +322,7 @@ void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) con
         const QPointF exact = QPointF(place.corner - origin) * ratio;
         const QPoint at(int(std::lround(exact.x())), int(std::lround(exact.y())));
         if (target.rect().contains(QRect(at, place.size)) || (exact.x() == at.x() && exact.y() == at.y())) {
-            drawLoupeOverDesktop(current, target, at, origin, place.size);
+            drawLoupeOverDesktop(current, target, at, origin, place);
             return;
         }
     }
@@ -329,6 +330,11 @@ void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) con
         windowPicture_ = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
     windowPicture_.setDevicePixelRatio(ratio);
     drawWindowPicture(windowPicture_, origin);
+    if (carriedHalo_ && current.kind == ZoomLoupeLayout::Kind::loupe) {
+        QPainter painter(&windowPicture_);
+        painter.translate(-origin);
+        OverlayView::paintHalo(painter, *carriedHalo_, QSizeF(size()), cursorLocal_, true);
+    }
     const DesktopBeneath beneath = desktopBeneath(target, origin, current.kind != ZoomLoupeLayout::Kind::loupe);
     const int width = target.width();
     for (int y = 0; y < target.height(); ++y) {
@@ -338,10 +344,12 @@ void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) con
     }
 }
 
-void ZoomView::drawLoupeOverDesktop(
-    const ZoomLoupeLayout& layout, QImage& target, const QPoint& at, const QPoint& origin, const QSize& pictureSize) const
+void ZoomView::drawLoupeOverDesktop(const ZoomLoupeLayout& layout, QImage& target, const QPoint& at,
+    const QPoint& origin, const LoupePicturePlace& place) const
 {
-    const LoupeParts parts = loupeParts(layout, target.devicePixelRatio(), pictureSize);
+    const QSize& pictureSize = place.size;
+    const qreal ratio = target.devicePixelRatio();
+    const LoupeParts parts = loupeParts(layout, ratio, pictureSize);
     const LoupePieces& pieces = *parts.pieces;
     const LabelPicture& label = *parts.label;
     LoupeLens::LensRows lens(parts.lensSize.width(), parts.sourceInLens, parts.source, parts.ground);
@@ -358,6 +366,15 @@ void ZoomView::drawLoupeOverDesktop(
         LoupeOverDesktop::Layer { &pieces.rimSpans.blended, pieces.rimBlendedPixels.data(), QPoint(0, 0), true },
         LoupeOverDesktop::Layer { &label.spans, label.pixels.data(), parts.labelAt, true },
     };
+    // The halo over all of it, around the pointer.
+    if (carriedHalo_ && cursorOnScreen_) {
+        const HaloPicture& halo = haloPicture(ratio);
+        const QPointF centre(cursorLocal_.x(), height() - cursorLocal_.y());
+        const QPoint pixel(int(std::floor(centre.x())), int(std::floor(centre.y())));
+        const QPointF inPicture = QPointF(pixel + halo.fromPixel - place.corner) * ratio;
+        loupe.layers.push_back(LoupeOverDesktop::Layer { &halo.spans, halo.pixels.data(),
+            QPoint(int(std::lround(inPicture.x())), int(std::lround(inPicture.y()))), true });
+    }
     const DesktopBeneath beneath = desktopBeneath(target, origin, false);
     LoupeOverDesktop::draw(
         target, at, loupe, [&beneath](int y, QRgb* out, int first, int end) { beneath.copy(y, out, first, end); });
@@ -375,9 +392,8 @@ ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QP
     const qreal ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1.0;
     const qreal scaleX = qreal(frameSize_.width()) / width();
     const qreal scaleY = qreal(frameSize_.height()) / height();
-    const auto frameIndex = [](qreal place, int first, int count) {
-        return std::clamp(int(std::floor(place)) - first, 0, count - 1);
-    };
+    const auto frameIndex
+        = [](qreal place, int first, int count) { return std::clamp(int(std::floor(place)) - first, 0, count - 1); };
     beneath.columns.resize(size_t(std::max(0, target.width())));
     for (int x = 0; x < target.width(); ++x) {
         beneath.columns[size_t(x)]
@@ -660,6 +676,50 @@ const ZoomView::LabelPicture& ZoomView::labelPicture(
     labels_.push_back(
         LabelPicture { layout.label, pillSize, offset, ratio, std::move(image), std::move(spans), std::move(pixels) });
     return labels_.back();
+}
+
+QRect ZoomView::haloBounds(const OverlaySettingsProviding& settings) const
+{
+    if (!cursorOnScreen_)
+        return {};
+    return OverlayView::haloBounds(settings, QPointF(cursorLocal_.x(), height() - cursorLocal_.y()), true);
+}
+
+const ZoomView::HaloPicture& ZoomView::haloPicture(qreal ratio) const
+{
+    const OverlaySettingsProviding& settings = *carriedHalo_;
+    const QPointF centre(cursorLocal_.x(), height() - cursorLocal_.y());
+    const QPoint pixel(int(std::floor(centre.x())), int(std::floor(centre.y())));
+    const QPointF within = centre - QPointF(pixel);
+    const qreal radius = settings.haloRadius();
+    const QRgb color = settings.haloColor().rgba();
+    const qreal opacity = settings.haloOpacity();
+    for (const HaloPicture& picture : halos_) {
+        if (picture.radius == radius && picture.color == color && picture.opacity == opacity && picture.ratio == ratio
+            && picture.within == within)
+            return picture;
+    }
+    // One look of the halo at a time, at the few places within a pixel the pointer takes (the
+    // pixel's centre, unless a second display's matching point falls between pixels).
+    if (halos_.size() >= 4
+        || (!halos_.empty()
+            && (halos_.front().radius != radius || halos_.front().color != color || halos_.front().opacity != opacity
+                || halos_.front().ratio != ratio)))
+        halos_.clear();
+    const QRect bounds = OverlayView::haloBounds(settings, centre, true);
+    QImage image(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(-bounds.topLeft());
+        OverlayView::paintHalo(painter, settings, QSizeF(size()), cursorLocal_, true);
+    }
+    std::vector<LoupeLens::Span> spans = LoupeLens::visibleSpans(image);
+    std::vector<QRgb> pixels = LoupeLens::packedPixels(image, spans);
+    halos_.push_back(HaloPicture { radius, color, opacity, ratio, within, bounds.topLeft() - pixel, std::move(image),
+        std::move(spans), std::move(pixels) });
+    return halos_.back();
 }
 
 void ZoomView::drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const

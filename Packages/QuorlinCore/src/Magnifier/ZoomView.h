@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class OverlaySettingsProviding;
 class QTimer;
 class ZoomSettingsProviding;
 
@@ -81,6 +82,17 @@ public:
     void drawOpaqueWindowPicture(QImage& target, const QPoint& origin) const;
     // Whether the view paints for an opaque window (drawOpaqueWindowPicture) when Qt paints it.
     void setPaintsOpaque(bool opaque) { paintsOpaque_ = opaque; }
+    // The pointer's halo of `settings` (none: no halo, the default), drawn over the loupe of an
+    // opaque window's picture around the pointer, as the pointer overlay draws it with blending
+    // (OverlayView::paintHalo): the loupe's window carries the overlay's halo this way.
+    void setCarriedHalo(const OverlaySettingsProviding* settings) { carriedHalo_ = settings; }
+    const OverlaySettingsProviding* carriedHalo() const { return carriedHalo_; }
+    // Every pixel a halo of `settings` drawn around the pointer now touches (view coordinates,
+    // y down); empty while the pointer is not on the display.
+    QRect haloBounds(const OverlaySettingsProviding& settings) const;
+    // Refreshes at once (aboutToRefresh, then refresh()), whatever the pace: for a change that
+    // must show in this turn, before another window lets go of what this one now shows.
+    void refreshNow();
 
 signals:
     // A requested refresh goes out now: the window takes the loupe's place before the repaint, so
@@ -159,9 +171,10 @@ private:
         QRgb ground = 0;
     };
     LoupeParts loupeParts(const ZoomLoupeLayout& layout, qreal ratio, const QSize& pictureSize) const;
-    // drawOpaqueWindowPicture for the loupe, its picture's top-left corner at `at` in the target.
+    // drawOpaqueWindowPicture for the loupe, its picture's top-left corner at `at` in the target
+    // and at `corner` in the view.
     void drawLoupeOverDesktop(const ZoomLoupeLayout& layout, QImage& target, const QPoint& at, const QPoint& origin,
-        const QSize& pictureSize) const;
+        const LoupePicturePlace& place) const;
     void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
     // What the screen shows beneath a window at `origin` (view coordinates), the window's device
     // pixels: the latest frame's pixels, the nearest one where the frame does not reach; black
@@ -231,6 +244,22 @@ private:
     };
     const LabelPicture& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LabelPicture> labels_;
+    // The carried halo drawn once for its settings, ratio and the pointer's place within a pixel.
+    struct HaloPicture {
+        qreal radius = 0;
+        QRgb color = 0;
+        qreal opacity = 0;
+        qreal ratio = 0;
+        QPointF within;
+        // Where the picture's top-left corner lies from the pointer's pixel (view coordinates).
+        QPoint fromPixel;
+        QImage image;
+        std::vector<LoupeLens::Span> spans;
+        std::vector<QRgb> pixels;
+    };
+    const HaloPicture& haloPicture(qreal ratio) const;
+    mutable std::vector<HaloPicture> halos_;
+    const OverlaySettingsProviding* carriedHalo_ = nullptr;
     // What `picture`, just drawn whole for a loupe of `box` with `pieces` but not yet its label
     // (at `labelAt`), keeps for drawings over it; none where the rim's soft edge reaches past the
     // lens's runs.
@@ -242,7 +271,6 @@ private:
     // the loupe is not drawn in one pass (the boxes, and a loupe cut between device pixels).
     mutable QImage windowPicture_;
     bool paintsOpaque_ = false;
-    void refreshNow();
     // Requested refreshes go out at most once per display frame.
     QTimer* refreshTimer_;
     QElapsedTimer sinceRefresh_;

@@ -11,6 +11,9 @@
 #include <QuorlinPlatform/Windows/WindowSurface.h>
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
+#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/ClickThroughWindow.h>
 #include <QuorlinCore/Windows/ToolWindowMark.h>
@@ -62,9 +65,8 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     registerNativeWindow();
 
     // The window takes the loupe's place in the same turn as each repaint of the view.
-    connect(zoomView_, &ZoomView::aboutToRefresh, this, [this] {
-        placeOnDisplay(windowPlaceFor(zoomView_->layout()), presentsOwnPictures());
-    });
+    connect(zoomView_, &ZoomView::aboutToRefresh, this,
+        [this] { placeOnDisplay(windowPlaceFor(zoomView_->layout()), presentsOwnPictures()); });
     connect(zoomView_, &ZoomView::refreshed, this, &ZoomWindow::presentPicture);
 
     firstFrameWait_ = new QTimer(this);
@@ -200,7 +202,8 @@ void ZoomWindow::presentPicture()
 void ZoomWindow::sendPendingMove()
 {
     if (std::exchange(movePending_, false) && windowHandle())
-        WindowFrameService::shared().moveUnheard(windowHandle(), placeOnDisplay_.topLeft() + lastKnownGeometry_.topLeft());
+        WindowFrameService::shared().moveUnheard(
+            windowHandle(), placeOnDisplay_.topLeft() + lastKnownGeometry_.topLeft());
 }
 
 bool ZoomWindow::event(QEvent* event)
@@ -315,6 +318,7 @@ void ZoomWindow::setActive(bool active)
         syncCaptureState(false);
         awaitsFirstFrame_ = false;
         firstFrameWait_->stop();
+        refreshHaloCarriage();
         hide();
         zoomView_->clearFrame();
         zoomView_->setErrorMessage(std::nullopt);
@@ -349,9 +353,11 @@ void ZoomWindow::showAfterFirstFrame()
     show();
     // Qt's idea of the place may be old (quiet moves): the window's true place is ours.
     if (windowHandle())
-        WindowFrameService::shared().moveQuietly(windowHandle(), placeOnDisplay_.topLeft() + lastKnownGeometry_.topLeft());
+        WindowFrameService::shared().moveQuietly(
+            windowHandle(), placeOnDisplay_.topLeft() + lastKnownGeometry_.topLeft());
     // The pointer overlays of its level stay above the loupe, as does every higher window.
     WindowStacker::shared().orderBackWithinLevel(this);
+    refreshHaloCarriage();
 }
 
 void ZoomWindow::updateCursor(const QPointF& globalPoint)
@@ -376,6 +382,7 @@ void ZoomWindow::updateCursor(const QPointF& globalPoint)
     }
     syncCaptureState(onScreen);
     const bool frameCame = std::exchange(frameCameWithCursor_, false);
+    refreshHaloCarriage();
     if (changed || frameCame)
         refreshView();
     if (frameCame)
@@ -415,6 +422,7 @@ void ZoomWindow::clearCursor()
         return;
     zoomView_->setCursorOnScreen(false);
     syncCaptureState(false);
+    refreshHaloCarriage();
     refreshView();
 }
 
@@ -453,6 +461,7 @@ void ZoomWindow::prepareForRecordingInclusion()
     zoomView_->setCursorOnScreen(false);
     zoomView_->clearFrame();
     zoomView_->setErrorMessage(std::nullopt);
+    refreshHaloCarriage();
     zoomView_->refresh();
     WindowStacker::shared().orderFront(this);
     // Nothing else asks while the pointer rests: a loupe left blank would stay out of the
@@ -467,6 +476,7 @@ void ZoomWindow::prepareForClose()
     hasPreparedForClose_ = true;
     isActive_ = false;
     isCaptureRunning_ = false;
+    refreshHaloCarriage();
     zoomView_->clearFrame();
     zoomView_->setErrorMessage(std::nullopt);
     captureManager_->invalidate();
@@ -476,4 +486,57 @@ void ZoomWindow::closeEvent(QCloseEvent* event)
 {
     prepareForClose();
     event->accept();
+}
+
+void ZoomWindow::setHaloPartner(OverlayWindow* overlay)
+{
+    if (overlay == haloPartner_)
+        return;
+    if (haloPartner_ && carriesHalo_)
+        haloPartner_->setHaloCarriedBy(this, false);
+    carriesHalo_ = false;
+    zoomView_->setCarriedHalo(nullptr);
+    haloPartner_ = overlay;
+    refreshHaloCarriage();
+}
+
+OverlayWindow* ZoomWindow::haloPartner() const
+{
+    return haloPartner_;
+}
+
+void ZoomWindow::refreshHaloCarriage()
+{
+    OverlayWindow* partner = haloPartner_;
+    const OverlayView* overlay = partner ? partner->overlayView() : nullptr;
+    const OverlaySettingsProviding* settings = overlay ? overlay->settings() : nullptr;
+    // Only while the loupe shows around the pointer, the overlay would show the halo there, and
+    // the halo lies within the loupe's window (as far as the display shows it).
+    bool carries = settings && partner->isOrderedIn() && overlay->showsHalo() && isActive_ && !hasPreparedForClose_
+        && isVisible() && zoomView_->cursorOnScreen();
+    if (carries) {
+        const ZoomLoupeLayout layout = zoomView_->layout();
+        const QRect halo = zoomView_->haloBounds(*settings) & QRect(QPoint(0, 0), lastKnownGeometry_.size());
+        carries = layout.kind == ZoomLoupeLayout::Kind::loupe && windowPlaceFor(layout).contains(halo);
+    }
+    if (carries) {
+        const HaloLook look { settings->haloRadius(), settings->haloColor().rgba(), settings->haloOpacity() };
+        const bool shown = carriesHalo_ && look == carriedLook_;
+        carriedLook_ = look;
+        zoomView_->setCarriedHalo(settings);
+        // The loupe shows the halo (or its new look) before the overlay lets it go.
+        if (!shown)
+            zoomView_->refreshNow();
+        if (!std::exchange(carriesHalo_, true))
+            partner->setHaloCarriedBy(this, true);
+        return;
+    }
+    if (!std::exchange(carriesHalo_, false))
+        return;
+    // The overlay shows the halo again before the loupe stops.
+    if (partner)
+        partner->setHaloCarriedBy(this, false);
+    zoomView_->setCarriedHalo(nullptr);
+    if (isVisible() && !hasPreparedForClose_)
+        zoomView_->refreshNow();
 }

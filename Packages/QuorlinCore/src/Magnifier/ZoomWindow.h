@@ -3,12 +3,14 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QRgb>
 #include <QScreen>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class OverlayWindow;
 class QTimer;
 class ZoomLoupeLayout;
 class DisplayFrameSource;
@@ -69,6 +71,18 @@ public:
     // Qt learns of the window's mapping from the server's notices, which moves leave unheard.
     void setVisible(bool visible) override;
 
+    // The pointer overlay of the same display. While the loupe shows around the pointer and the
+    // overlay shows the halo, the loupe draws the halo itself, over the lens where the overlay
+    // would show it, and the overlay leaves it out (OverlayWindow::setHaloCarriedBy): a move of
+    // the pointer then moves the loupe's window alone, not the halo's window as well. Unset (or
+    // gone): the overlay shows the halo as ever.
+    void setHaloPartner(OverlayWindow* overlay);
+    OverlayWindow* haloPartner() const;
+    // Looks again whether the loupe carries the partner's halo: after the loupe or the overlay's
+    // pointer moved or was cleared, or the overlay's settings changed.
+    void refreshHaloCarriage();
+    bool carriesHalo() const { return carriesHalo_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -125,4 +139,14 @@ private:
     bool updatingCursor_ = false;
     bool frameCameWithCursor_ = false;
     std::function<QPointF()> mouseLocation_;
+    QPointer<OverlayWindow> haloPartner_;
+    bool carriesHalo_ = false;
+    // The look of the halo last carried (radius, colour, opacity): a change shows at once.
+    struct HaloLook {
+        qreal radius = 0;
+        QRgb color = 0;
+        qreal opacity = 0;
+        bool operator==(const HaloLook&) const = default;
+    };
+    HaloLook carriedLook_;
 };

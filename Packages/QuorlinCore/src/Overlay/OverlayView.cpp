@@ -576,8 +576,13 @@ bool OverlayView::drawsSomething() const
 
 bool OverlayView::showsOnlyTheHalo() const
 {
-    return m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive
-        && !m_settings->laserPointerEnabled() && m_clicks.isEmpty() && m_keyEntries.isEmpty() && m_laserTrail.isEmpty();
+    return showsHalo() && !m_settings->laserPointerEnabled() && m_clicks.isEmpty() && m_keyEntries.isEmpty()
+        && m_laserTrail.isEmpty();
+}
+
+bool OverlayView::showsHalo() const
+{
+    return m_settings->cursorHaloEnabled() && m_cursorOnScreen && !m_spotlightActive;
 }
 
 bool OverlayView::setHaloShownElsewhere(bool elsewhere)

@@ -111,6 +111,8 @@ public:
     bool drawsSomething() const;
     // Whether the halo is all the view shows now: no spotlight, laser, click or caption.
     bool showsOnlyTheHalo() const;
+    // Whether the view shows the halo around the pointer now, drawn by itself or elsewhere.
+    bool showsHalo() const;
     // While set, the view leaves the halo out of what it paints and shows (contentRegion()):
     // another window (HaloWindow) shows it. A change repaints the halo's place; returns whether
     // it changed.

@@ -269,7 +269,7 @@ void OverlayWindow::refreshHaloWindow()
     if (m_refreshingHalo)
         return;
     const QScopedValueRollback guard(m_refreshingHalo, true);
-    if (m_haloCarried && m_orderedIn) {
+    if (haloCarriedElsewhere() && m_orderedIn) {
         m_overlayView->setHaloShownElsewhere(true);
         if (!m_haloWindow->isParked())
             m_haloWindow->park();
@@ -304,12 +304,17 @@ void OverlayWindow::refreshHaloWindow()
     refreshScreenPresence();
 }
 
-void OverlayWindow::setHaloCarriedElsewhere(bool carried)
+void OverlayWindow::setHaloCarriedBy(const QObject* carrier, bool carried)
 {
-    if (m_haloCarried == carried)
+    if (m_haloCarriers.contains(carrier) == carried)
         return;
-    m_haloCarried = carried;
-    refreshHaloWindow();
+    const bool before = haloCarriedElsewhere();
+    if (carried)
+        m_haloCarriers.append(carrier);
+    else
+        m_haloCarriers.removeAll(carrier);
+    if (haloCarriedElsewhere() != before)
+        refreshHaloWindow();
 }
 
 void OverlayWindow::forgetMissingCompositorNotice()

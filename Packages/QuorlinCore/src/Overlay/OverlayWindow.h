@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
@@ -99,10 +100,11 @@ public:
     // The window that shows the halo alone (see above).
     HaloWindow* haloWindow() const { return m_haloWindow.get(); }
     // Another window of ours that repaints around the pointer anyway draws the halo into its own
-    // picture (the drawing canvas while the pointer draws on it): while set, neither this window
-    // nor the halo's own window shows the halo, so a move of the pointer moves no window.
-    void setHaloCarriedElsewhere(bool carried);
-    bool haloCarriedElsewhere() const { return m_haloCarried; }
+    // picture (the drawing canvas while the pointer draws on it, the loupe around the pointer):
+    // while any `carrier` says so, neither this window nor the halo's own window shows the halo,
+    // so a move of the pointer moves no window of the halo's. A carrier lets go before it goes.
+    void setHaloCarriedBy(const QObject* carrier, bool carried);
+    bool haloCarriedElsewhere() const { return !m_haloCarriers.isEmpty(); }
 
     // Whether the application lets the overlay show (shown and not hidden since).
     bool isOrderedIn() const { return m_orderedIn; }
@@ -138,7 +140,7 @@ private:
     std::shared_ptr<void> m_pictureHold;
     std::unique_ptr<HaloWindow> m_haloWindow;
     bool m_refreshingHalo = false;
-    bool m_haloCarried = false;
+    QList<const QObject*> m_haloCarriers;
     bool m_orderedIn = false;
     // Back on the screen but not yet shown by the server: the halo's own window stays meanwhile.
     bool m_awaitingExpose = false;

@@ -1,12 +1,16 @@
 #include <QuorlinCore/Magnifier/LoupeLens.h>
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
+#include <QuorlinCore/Overlay/OverlayView.h>
+
+#include "../Overlay/FakeOverlaySettings.h"
 
 #include <NoiseImage.h>
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -48,17 +52,21 @@ TEST(ZoomView, TheWindowsPictureDrawnOverIsThePictureDrawnWhole)
             { { { 300.5, 200.5 }, { 154, 54 } }, { { 309.5, 204.5 }, { 163, 58 } }, { { 321.5, 199.5 }, { 175, 53 } },
                 { { 330.5, 190.5 }, { 184, 44 } } } },
         { "moving within a still window", 140, 1.0,
-            { { { 300.5, 200.5 }, { 150, 50 } }, { { 303.5, 201.5 }, { 150, 50 } }, { { 301.5, 198.5 }, { 150, 50 } } } },
+            { { { 300.5, 200.5 }, { 150, 50 } }, { { 303.5, 201.5 }, { 150, 50 } },
+                { { 301.5, 198.5 }, { 150, 50 } } } },
         { "a place within a pixel and a factor that change", 140, 1.0,
             { { { 300.5, 200.5 }, { 154, 54 } }, { { 301.0, 200.5 }, { 155, 54 } }, { { 302.0, 201.0 }, { 156, 55 } },
                 { { 303.5, 201.5 }, { 157, 55 }, 3.0 }, { { 304.5, 202.5 }, { 158, 56 }, 3.0 },
                 { { 305.5, 203.5 }, { 159, 57 } } } },
         { "two device pixels a pixel", 140, 2.0,
-            { { { 300.5, 200.5 }, { 154, 54 } }, { { 306.5, 203.5 }, { 160, 57 } }, { { 311.5, 190.5 }, { 165, 44 } } } },
+            { { { 300.5, 200.5 }, { 154, 54 } }, { { 306.5, 203.5 }, { 160, 57 } },
+                { { 311.5, 190.5 }, { 165, 44 } } } },
         { "a device pixel and a half a pixel", 140, 1.5,
-            { { { 300.5, 200.5 }, { 154, 54 } }, { { 305.5, 207.5 }, { 159, 61 } }, { { 296.5, 209.5 }, { 150, 63 } } } },
+            { { { 300.5, 200.5 }, { 154, 54 } }, { { 305.5, 207.5 }, { 159, 61 } },
+                { { 296.5, 209.5 }, { 150, 63 } } } },
         { "a small loupe", 80, 1.0,
-            { { { 300.5, 200.5 }, { 214, 114 } }, { { 307.5, 206.5 }, { 221, 120 } }, { { 312.5, 199.5 }, { 226, 113 } } } },
+            { { { 300.5, 200.5 }, { 214, 114 } }, { { 307.5, 206.5 }, { 221, 120 } },
+                { { 312.5, 199.5 }, { 226, 113 } } } },
     };
     for (const auto& c : cases) {
         LoupeSettings settings;
@@ -188,13 +196,13 @@ TEST(ZoomView, TheOpaqueWindowsPictureIsTheViewsPictureOverTheDesktopBeneath)
                 { { 320.5, 475.5 } } } },
         { "a frame of part of the display, holding the crop", 1.0, 140, Frame::part, QSize(640, 480),
             QRect(200, 120, 260, 220), {}, { { { 300.5, 200.5 } }, { { 340.5, 250.5 } }, { { 420.5, 320.5 } } } },
-        { "a frame that holds only part of the crop", 1.0, 140, Frame::part, QSize(640, 480),
-            QRect(280, 170, 70, 60), {}, { { { 300.5, 200.5 } }, { { 330.5, 230.5 } }, { { 400.5, 260.5 } } } },
+        { "a frame that holds only part of the crop", 1.0, 140, Frame::part, QSize(640, 480), QRect(280, 170, 70, 60),
+            {}, { { { 300.5, 200.5 } }, { { 330.5, 230.5 } }, { { 400.5, 260.5 } } } },
         { "a frame that holds only part of the crop, two device pixels a pixel", 2.0, 140, Frame::part,
             QSize(1280, 960), QRect(560, 340, 140, 120), {},
             { { { 300.5, 200.5 } }, { { 330.5, 230.5 } }, { { 20.5, 20.5 } } } },
-        { "a frame larger than the display (the desktop beneath gathered)", 1.0, 140, Frame::whole,
-            QSize(1280, 960), {}, {}, { { { 300.5, 200.5 } }, { { 311.5, 207.5 } }, { { 630.5, 470.5 } } } },
+        { "a frame larger than the display (the desktop beneath gathered)", 1.0, 140, Frame::whole, QSize(1280, 960),
+            {}, {}, { { { 300.5, 200.5 } }, { { 311.5, 207.5 } }, { { 630.5, 470.5 } } } },
         { "a frame of the display's points at two device pixels a pixel (gathered)", 2.0, 140, Frame::whole,
             QSize(640, 480), {}, {}, { { { 300.5, 200.5 } }, { { 303.5, 201.5 } }, { { 5.5, 300.5 } } } },
         { "a small loupe whose label reaches over its rim", 1.0, 80, Frame::whole, {}, {}, {},
@@ -252,6 +260,91 @@ TEST(ZoomView, TheOpaqueWindowsPictureIsTheViewsPictureOverTheDesktopBeneath)
             EXPECT_EQ(differing, 0) << c.name << ", frame " << frame << ": the window at " << place.x() << ","
                                     << place.y() << " " << place.width() << "x" << place.height()
                                     << ", first differing at " << firstDiffering.x() << "," << firstDiffering.y();
+        }
+    }
+}
+
+// The halo the loupe carries for the pointer overlay lies over the loupe's picture just as the
+// overlay draws it (OverlayView::paintHalo) over the same picture: frame after frame of a moving
+// loupe, at one and two device pixels a pixel, cut at the display's corner, at a point between
+// pixels (a second display's matching point), and with the halo's look changing between frames.
+TEST(ZoomView, TheCarriedHaloLiesOverTheLoupeAsTheOverlayDrawsIt)
+{
+    struct Step {
+        QPointF pointer; // view pixels, y-down
+        qreal haloRadius = 22;
+        QColor haloColor = QColor(255, 220, 0);
+    };
+    const struct {
+        const char* name;
+        qreal ratio;
+        std::vector<Step> steps;
+    } cases[] = {
+        { "in the middle", 1.0, { { { 300.5, 200.5 } }, { { 309.5, 204.5 } }, { { 331.5, 190.5 } } } },
+        { "two device pixels a pixel", 2.0, { { { 300.5, 200.5 } }, { { 306.5, 203.5 } }, { { 312.0, 191.0 } } } },
+        { "cut at the display's corner", 1.0, { { { 3.5, 3.5 } }, { { 0.5, 0.5 } }, { { 639.5, 479.5 } } } },
+        { "between pixels", 1.0, { { { 300.25, 200.75 } }, { { 301.75, 201.25 } }, { { 302.5, 202.5 } } } },
+        { "a look that changes", 1.0,
+            { { { 300.5, 200.5 } }, { { 301.5, 200.5 }, 40 }, { { 302.5, 201.5 }, 40, QColor(40, 120, 255) },
+                { { 303.5, 201.5 } } } },
+    };
+    const QSize display(640, 480);
+    for (const auto& c : cases) {
+        LoupeSettings settings;
+        FakeOverlaySettings overlay;
+        overlay.halo = true;
+        overlay.haloAlpha = 0.8;
+        ZoomView view(&settings);
+        ZoomView reference(&settings);
+        view.setCarriedHalo(&overlay);
+        int frame = 0;
+        for (const Step& step : c.steps) {
+            overlay.haloSize = step.haloRadius;
+            overlay.haloTint = step.haloColor;
+            ++frame;
+            const QSize frameSize = display * c.ratio;
+            for (ZoomView* each : { &view, &reference }) {
+                each->resize(display);
+                each->setCursorOnScreen(true);
+                each->setCursorLocal(QPointF(step.pointer.x(), display.height() - step.pointer.y()));
+                each->setFrame(noiseImage(frameSize, quint32(frame)), QRect(QPoint(0, 0), frameSize), frameSize);
+            }
+            const QRect place = windowPlace(view);
+            const QSize size = place.size() * c.ratio;
+            QImage window(size, QImage::Format_ARGB32_Premultiplied);
+            window.setDevicePixelRatio(c.ratio);
+            view.drawOpaqueWindowPicture(window, place.topLeft());
+            QImage want(size, QImage::Format_ARGB32_Premultiplied);
+            want.setDevicePixelRatio(c.ratio);
+            reference.drawOpaqueWindowPicture(want, place.topLeft());
+            {
+                QPainter painter(&want);
+                painter.translate(-place.topLeft());
+                OverlayView::paintHalo(painter, overlay, QSizeF(display), reference.cursorLocal(), true);
+            }
+            int differing = 0;
+            int haloPixels = 0;
+            QPoint firstDiffering(-1, -1);
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb got = window.pixel(x, y);
+                    const QRgb wanted = want.pixel(x, y);
+                    const int worst = std::max({ std::abs(qRed(got) - qRed(wanted)),
+                        std::abs(qGreen(got) - qGreen(wanted)), std::abs(qBlue(got) - qBlue(wanted)) });
+                    if (worst > 1 && differing++ == 0)
+                        firstDiffering = QPoint(x, y);
+                }
+            }
+            QImage bare(size, QImage::Format_ARGB32_Premultiplied);
+            bare.setDevicePixelRatio(c.ratio);
+            reference.drawOpaqueWindowPicture(bare, place.topLeft());
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x)
+                    haloPixels += window.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0) << c.name << ", frame " << frame << ": first differing at " << firstDiffering.x()
+                                    << "," << firstDiffering.y();
+            EXPECT_GT(haloPixels, 100) << c.name << ", frame " << frame << ": no halo drawn";
         }
     }
 }

@@ -3,8 +3,16 @@
 #include <QuorlinPlatform/Platform/PixelLoops.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define QUORLIN_EIGHT_COLUMN_PATH 1
+#endif
 
 namespace {
 
@@ -27,8 +35,8 @@ inline QRgb mixPixels(QRgb a, QRgb b, uint weight)
 
 // mixPixels over runs of pixels, one channel at a time: each channel's sum stays below 2^16, so
 // the compiler can work on 16-bit lanes, several pixels at a time, to the same result.
-QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP
-void mixRows(QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint weight)
+QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP void mixRows(
+    QRgb* out, const QRgb* upper, const QRgb* lower, int count, uint weight)
 {
     auto* __restrict to = reinterpret_cast<uchar*>(out);
     const auto* __restrict a = reinterpret_cast<const uchar*>(upper);
@@ -59,8 +67,8 @@ QUORLIN_UNCHECKED_PIXEL_LOOP inline QRgb byteMultiply(QRgb x, uint alpha)
 }
 
 // mixRows with a weight per channel of each pixel.
-QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP
-void mixColumns(QRgb* out, const QRgb* left, const QRgb* right, const quint16* shares, int count)
+QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP void mixColumns(
+    QRgb* out, const QRgb* left, const QRgb* right, const quint16* shares, int count)
 {
     auto* __restrict to = reinterpret_cast<uchar*>(out);
     const auto* __restrict a = reinterpret_cast<const uchar*>(left);
@@ -73,8 +81,8 @@ void mixColumns(QRgb* out, const QRgb* left, const QRgb* right, const quint16* s
 // Premultiplied source-over of a run of pixels: each result is the overlay's pixel plus what lies
 // beneath times the rest of its alpha. An opaque overlay pixel takes its own place (the product is
 // zero then), so the loop needs no branch and runs several pixels at a time.
-QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP
-void blendRun(QRgb* __restrict out, const QRgb* __restrict overlay, int count)
+QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP void blendRun(
+    QRgb* __restrict out, const QRgb* __restrict overlay, int count)
 {
     for (int x = 0; x < count; ++x) {
         const QRgb source = overlay[x];
@@ -98,6 +106,108 @@ void gatherColumns(const QRgb* pixels, const Column* columns, QRgb* left, QRgb* 
     }
 }
 
+#ifdef QUORLIN_EIGHT_COLUMN_PATH
+// Columns mixed eight at a time on processors with 256-bit vectors. Magnified, eight neighbouring
+// columns take their two source pixels each from at most eight neighbouring source pixels: one
+// load brings those, two permutes put each column's pair in place (where the scalar loop reads
+// sixteen pixels one by one and stores them to read them back), and the pairs are mixed with
+// each column's weight as mixColumns mixes them, to the same bytes.
+struct EightColumns {
+    // For each group of eight columns from the first: the first of the source pixels loaded (none
+    // where the group's pixels lie further apart, or the source row is shorter than eight).
+    std::vector<int> loadedFrom;
+    // Each column's two pixels among the loaded ones.
+    std::vector<std::int32_t> left;
+    std::vector<std::int32_t> right;
+    // The columns' weights per channel, in the order the 16-bit halves of the eight pixels take
+    // them: pixels 0, 1, 4, 5 and 2, 3, 6, 7.
+    std::vector<quint16> lowShares;
+    std::vector<quint16> highShares;
+    // The columns the groups leave to the scalar loop: [first, end) pairs.
+    std::vector<std::pair<int, int>> rest;
+};
+
+bool hasWideVectors()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+EightColumns planEightColumns(const std::vector<Column>& columns, int first, int end, int sourceWidth)
+{
+    EightColumns plan;
+    const auto leaveToScalar = [&plan](int from, int to) {
+        if (from >= to)
+            return;
+        if (!plan.rest.empty() && plan.rest.back().second == from)
+            plan.rest.back().second = to;
+        else
+            plan.rest.emplace_back(from, to);
+    };
+    int x = first;
+    for (; x + 8 <= end; x += 8) {
+        int from = -1;
+        if (sourceWidth >= 8) {
+            from = std::min(columns[size_t(x)].x0, sourceWidth - 8);
+            for (int i = 0; i < 8; ++i) {
+                const Column& column = columns[size_t(x + i)];
+                if (column.x0 < from || column.x1 > from + 7)
+                    from = -1;
+            }
+        }
+        plan.loadedFrom.push_back(from);
+        for (int i = 0; i < 8; ++i) {
+            const Column& column = columns[size_t(x + i)];
+            plan.left.push_back(from < 0 ? 0 : column.x0 - from);
+            plan.right.push_back(from < 0 ? 0 : column.x1 - from);
+        }
+        for (const int pixel : { 0, 1, 4, 5 }) {
+            for (int channel = 0; channel < 4; ++channel)
+                plan.lowShares.push_back(quint16(columns[size_t(x + pixel)].weight));
+        }
+        for (const int pixel : { 2, 3, 6, 7 }) {
+            for (int channel = 0; channel < 4; ++channel)
+                plan.highShares.push_back(quint16(columns[size_t(x + pixel)].weight));
+        }
+        if (from < 0)
+            leaveToScalar(x, x + 8);
+    }
+    leaveToScalar(x, end);
+    return plan;
+}
+
+// The groups of `plan` of the source row `pixels`, mixed into out[first], out[first + 1], ...
+__attribute__((target("avx2"))) QUORLIN_UNCHECKED_PIXEL_LOOP void mixEightColumns(
+    const QRgb* pixels, const EightColumns& plan, QRgb* out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i whole = _mm256_set1_epi16(256);
+    for (size_t group = 0; group < plan.loadedFrom.size(); ++group) {
+        const int from = plan.loadedFrom[group];
+        if (from < 0)
+            continue;
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + from));
+        const __m256i left = _mm256_permutevar8x32_epi32(
+            loaded, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.left.data() + group * 8)));
+        const __m256i right = _mm256_permutevar8x32_epi32(
+            loaded, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.right.data() + group * 8)));
+        const __m256i lowShare
+            = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.lowShares.data() + group * 16));
+        const __m256i highShare
+            = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.highShares.data() + group * 16));
+        const __m256i low = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(left, zero), _mm256_sub_epi16(whole, lowShare)),
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(right, zero), lowShare)),
+            8);
+        const __m256i high = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(left, zero), _mm256_sub_epi16(whole, highShare)),
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(right, zero), highShare)),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + group * 8), _mm256_packus_epi16(low, high));
+    }
+}
+#endif
+
 // Source rows mixed across (the first pass of the bilinear filter) for the lens's columns. A
 // magnified source row serves several lens rows in turn, so the last two are kept. The two source
 // pixels of each column are gathered first, then mixed one channel at a time with each column's
@@ -119,6 +229,10 @@ public:
             for (int channel = 0; channel < 4; ++channel)
                 shares_[size_t(x) * 4 + size_t(channel)] = quint16(columns[size_t(x)].weight);
         }
+#ifdef QUORLIN_EIGHT_COLUMN_PATH
+        if (hasWideVectors() && !source.isNull())
+            eight_ = planEightColumns(columns, first_, end_, source.width());
+#endif
     }
 
     // The mixed row `row`, keeping the one of `keep` if it is held.
@@ -142,9 +256,15 @@ public:
                 __builtin_prefetch(line);
             __builtin_prefetch(to);
         }
-        gatherColumns(pixels, columns_.data(), left_.data(), right_.data(), first_, end_);
-        mixColumns(slot.pixels.data() + first_, left_.data() + first_, right_.data() + first_,
-            shares_.data() + size_t(first_) * 4, end_ - first_);
+#ifdef QUORLIN_EIGHT_COLUMN_PATH
+        if (eight_) {
+            mixEightColumns(pixels, *eight_, slot.pixels.data() + first_);
+            for (const auto& [from, to] : eight_->rest)
+                mixScalar(pixels, slot, from, to);
+            return slot.pixels.data();
+        }
+#endif
+        mixScalar(pixels, slot, first_, end_);
         return slot.pixels.data();
     }
 
@@ -153,6 +273,14 @@ private:
         int row = -1;
         std::vector<QRgb> pixels;
     };
+    // The columns [first, end) of the source row `pixels` mixed into the slot, one by one.
+    void mixScalar(const QRgb* pixels, Slot& slot, int first, int end)
+    {
+        gatherColumns(pixels, columns_.data(), left_.data(), right_.data(), first, end);
+        mixColumns(slot.pixels.data() + first, left_.data() + first, right_.data() + first,
+            shares_.data() + size_t(first) * 4, end - first);
+    }
+
     const QImage& source_;
     const std::vector<Column>& columns_;
     int first_;
@@ -162,6 +290,9 @@ private:
     // Each column's weight, once per channel.
     std::vector<quint16> shares_;
     Slot slots_[2];
+#ifdef QUORLIN_EIGHT_COLUMN_PATH
+    std::optional<EightColumns> eight_;
+#endif
 };
 
 // Each column's two source pixels and weight, and the run of the columns whose centres lie in
@@ -264,12 +395,13 @@ struct LensRows::Rows {
             return;
         row = y;
         const qreal centre = y + 0.5;
-        rowInside = hasSource && placed.insideFirst < placed.insideEnd && centre >= target.top()
-            && centre < target.bottom();
+        rowInside
+            = hasSource && placed.insideFirst < placed.insideEnd && centre >= target.top() && centre < target.bottom();
         if (!rowInside)
             return;
         const int lastY = source.height() - 1;
-        const qreal sy = std::clamp<qreal>((centre - target.top()) * (source.height() / target.height()) - 0.5, 0, lastY);
+        const qreal sy
+            = std::clamp<qreal>((centre - target.top()) * (source.height() / target.height()) - 0.5, 0, lastY);
         const int y0 = int(sy);
         const int y1 = std::min(y0 + 1, lastY);
         mixed0 = mixed.row(y0, y1);
@@ -546,7 +678,8 @@ SplitSpans splitSpans(
 
 void copyOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans)
 {
-    overSpans(picture, overlay, at, spans, [](QRgb* to, const QRgb* from, int count) { std::copy(from, from + count, to); });
+    overSpans(
+        picture, overlay, at, spans, [](QRgb* to, const QRgb* from, int count) { std::copy(from, from + count, to); });
 }
 
 QImage view(const QImage& image, const QRect& area)

@@ -116,6 +116,10 @@ TEST(LoupeLens, FillsTheSamePixelsAsWorkingOutEachPixelAlone)
             false },
         { "no picture yet", QSize(60, 60), QRectF(0, 0, 60, 60), QRectF(), QSize(), false },
         { "a larger lens", QSize(240, 240), QRectF(1, 1, 238, 238), QRectF(-1, 1, 242, 240), QSize(61, 60), false },
+        { "factor 3, a source just eight wide", QSize(30, 30), QRectF(0, 0, 30, 30), QRectF(0.5, 1.5, 27, 27),
+            QSize(9, 9), true },
+        { "factor 1.25, odd places", QSize(100, 100), QRectF(0, 0, 100, 100), QRectF(-2.75, 0.5, 101.25, 100),
+            QSize(81, 80), false },
     };
     for (const auto& c : cases) {
         const QImage mask = roundMask(c.lens, c.circle);

@@ -84,11 +84,27 @@ QColor ZoomLoupeLayout::errorBorderColor()
     return QColor(0xff, 0x95, 0x00);
 }
 
-ZoomLoupeLayout ZoomLoupeLayout::make(const Input& input)
+ZoomLoupeLayout::Kind ZoomLoupeLayout::kindOf(const Input& input)
 {
     if (!input.cursorOnScreen || input.viewSize.isEmpty())
+        return Kind::nothing;
+    if (input.errorMessage)
+        return Kind::errorBox;
+    if (input.imageSize.isEmpty())
+        return Kind::loadingBox;
+    const qreal f = input.zoomFactor;
+    const qreal r = input.zoomRadius;
+    if (!(f > 0) || !(r > 0) || !std::isfinite(f) || !std::isfinite(r))
+        return Kind::nothing;
+    return Kind::loupe;
+}
+
+ZoomLoupeLayout ZoomLoupeLayout::make(const Input& input)
+{
+    const Kind kind = kindOf(input);
+    if (kind == Kind::nothing)
         return {};
-    if (input.errorMessage) {
+    if (kind == Kind::errorBox) {
         return centreBox(Kind::errorBox,
             L::t(QStringLiteral("⚠️ 돋보기 사용 불가"), QStringLiteral("⚠️ Zoom Unavailable")),
             *input.errorMessage, errorBorderColor(), input.viewSize);
@@ -101,13 +117,11 @@ ZoomLoupeLayout ZoomLoupeLayout::make(const Input& input)
                 QStringLiteral("Waiting for the first frame.\nIf prompted, allow Quorlin in your desktop's settings.")),
             loadingBorderColor(), input.viewSize);
     };
-    if (input.imageSize.isEmpty())
+    if (kind == Kind::loadingBox)
         return loading();
 
     const qreal f = input.zoomFactor;
     const qreal r = input.zoomRadius;
-    if (!(f > 0) || !(r > 0) || !std::isfinite(f) || !std::isfinite(r))
-        return {};
     const qreal viewWidth = input.viewSize.width();
     const qreal viewHeight = input.viewSize.height();
     const qreal imageWidth = input.imageSize.width();

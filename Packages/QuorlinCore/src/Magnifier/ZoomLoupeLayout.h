@@ -33,6 +33,8 @@ public:
     };
 
     static ZoomLoupeLayout make(const Input& input);
+    // What make() lays out for `input`, without laying it out.
+    static Kind kindOf(const Input& input);
 
     // The loupe's factor label, "%.1f×" ("2.5×").
     static QString factorLabel(qreal zoomFactor);

@@ -74,6 +74,16 @@ void ZoomView::setFrame(const QImage& image, const QRect& area, const QSize& fra
 
 ZoomLoupeLayout ZoomView::layout() const
 {
+    return ZoomLoupeLayout::make(layoutInput());
+}
+
+ZoomLoupeLayout::Kind ZoomView::layoutKind() const
+{
+    return ZoomLoupeLayout::kindOf(layoutInput());
+}
+
+ZoomLoupeLayout::Input ZoomView::layoutInput() const
+{
     ZoomLoupeLayout::Input input;
     if (settings_) {
         input.zoomFactor = settings_->zoomFactor();
@@ -84,7 +94,7 @@ ZoomLoupeLayout ZoomView::layout() const
     input.viewSize = size();
     input.imageSize = frameImage_.isNull() ? QSize() : frameSize_;
     input.errorMessage = errorMessage_;
-    return ZoomLoupeLayout::make(input);
+    return input;
 }
 
 void ZoomView::refresh()
@@ -676,13 +686,6 @@ const ZoomView::LabelPicture& ZoomView::labelPicture(
     labels_.push_back(
         LabelPicture { layout.label, pillSize, offset, ratio, std::move(image), std::move(spans), std::move(pixels) });
     return labels_.back();
-}
-
-QRect ZoomView::haloBounds(const OverlaySettingsProviding& settings) const
-{
-    if (!cursorOnScreen_)
-        return {};
-    return OverlayView::haloBounds(settings, QPointF(cursorLocal_.x(), height() - cursorLocal_.y()), true);
 }
 
 const ZoomView::HaloPicture& ZoomView::haloPicture(qreal ratio) const

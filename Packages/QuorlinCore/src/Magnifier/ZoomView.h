@@ -45,6 +45,8 @@ public:
 
     // What the next paint draws, from the current state and settings.
     ZoomLoupeLayout layout() const;
+    // The kind of what the next paint draws (layout().kind, without laying it out).
+    ZoomLoupeLayout::Kind layoutKind() const;
     // Where the view paints now (as last announced by paintedRegionChanged; empty while not tracked).
     const QRegion& paintedRegion() const { return paintedRegion_; }
     // Whether refresh() works out and announces the painted region (on by default). Only a window
@@ -87,9 +89,6 @@ public:
     // (OverlayView::paintHalo): the loupe's window carries the overlay's halo this way.
     void setCarriedHalo(const OverlaySettingsProviding* settings) { carriedHalo_ = settings; }
     const OverlaySettingsProviding* carriedHalo() const { return carriedHalo_; }
-    // Every pixel a halo of `settings` drawn around the pointer now touches (view coordinates,
-    // y down); empty while the pointer is not on the display.
-    QRect haloBounds(const OverlaySettingsProviding& settings) const;
     // Refreshes at once (aboutToRefresh, then refresh()), whatever the pace: for a change that
     // must show in this turn, before another window lets go of what this one now shows.
     void refreshNow();
@@ -108,6 +107,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    ZoomLoupeLayout::Input layoutInput() const;
     void drawLoupe(QPainter& painter, const ZoomLoupeLayout& layout) const;
     // The loupe's whole picture (lens, rim and label) for `layout`: its size in device pixels and
     // where its top-left corner lies in the view.

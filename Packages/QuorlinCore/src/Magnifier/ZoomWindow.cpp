@@ -23,6 +23,13 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+
+// How far the halo's pixels reach beyond its radius (OverlayView::haloBounds, rounded out).
+constexpr qreal haloReachBeyondRadius = 4;
+
+} // namespace
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMetaObject>
@@ -511,14 +518,12 @@ void ZoomWindow::refreshHaloCarriage()
     const OverlayView* overlay = partner ? partner->overlayView() : nullptr;
     const OverlaySettingsProviding* settings = overlay ? overlay->settings() : nullptr;
     // Only while the loupe shows around the pointer, the overlay would show the halo there, and
-    // the halo lies within the loupe's window (as far as the display shows it).
-    bool carries = settings && partner->isOrderedIn() && overlay->showsHalo() && isActive_ && !hasPreparedForClose_
-        && isVisible() && zoomView_->cursorOnScreen();
-    if (carries) {
-        const ZoomLoupeLayout layout = zoomView_->layout();
-        const QRect halo = zoomView_->haloBounds(*settings) & QRect(QPoint(0, 0), lastKnownGeometry_.size());
-        carries = layout.kind == ZoomLoupeLayout::Kind::loupe && windowPlaceFor(layout).contains(halo);
-    }
+    // the halo lies within the loupe's window: both lie around the pointer, the halo's pixels
+    // within its radius and a few more, the window's within the loupe's radius and its rim.
+    ZoomSettingsProviding* zoomSettings = zoomView_->settings();
+    const bool carries = settings && zoomSettings && partner->isOrderedIn() && overlay->showsHalo() && isActive_
+        && !hasPreparedForClose_ && isVisible() && zoomView_->layoutKind() == ZoomLoupeLayout::Kind::loupe
+        && settings->haloRadius() + haloReachBeyondRadius <= zoomSettings->zoomRadius();
     if (carries) {
         const HaloLook look { settings->haloRadius(), settings->haloColor().rgba(), settings->haloOpacity() };
         const bool shown = carriesHalo_ && look == carriedLook_;

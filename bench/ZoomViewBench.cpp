@@ -4,6 +4,7 @@
 // largest share of a moving magnifier.
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
+#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
 
 #include <NoiseImage.h>
 
@@ -20,15 +21,37 @@ struct Settings : ZoomSettingsProviding {
     double zoomRadius() const override { return 140; }
 };
 
-// The loupe over a display of noise, the pointer on it.
+// The pointer's halo as the application shows it by default (radius 22, half opaque), which the
+// loupe carries.
+struct HaloSettings : OverlaySettingsProviding {
+    qreal clickEffectDuration() const override { return 0.5; }
+    bool laserPointerEnabled() const override { return false; }
+    bool cursorHaloEnabled() const override { return true; }
+    bool clickEffectsEnabled() const override { return false; }
+    bool keyDisplayEnabled() const override { return false; }
+    bool keyDisplayOnlyModifiers() const override { return false; }
+    qreal spotlightRadius() const override { return 130; }
+    qreal dimOpacity() const override { return 0.6; }
+    qreal haloRadius() const override { return 22; }
+    QColor haloColor() const override { return QColor(255, 214, 10); }
+    qreal haloOpacity() const override { return 0.5; }
+    QColor leftClickColor() const override { return Qt::blue; }
+    QColor rightClickColor() const override { return Qt::red; }
+    ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::ring; }
+    KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
+};
+
+// The loupe over a display of noise, the pointer on it, with the halo.
 struct MovingLoupe {
     Settings settings;
+    HaloSettings halo;
     ZoomView view { &settings };
     MovingLoupe()
     {
         view.resize(1920, 1080);
         view.setFullScreenImage(noiseImage(QSize(1920, 1080), 7));
         view.setCursorOnScreen(true);
+        view.setCarriedHalo(&halo);
     }
 };
 // 32 MiB walked between two pictures: by then the caches hold something else, as they do when the

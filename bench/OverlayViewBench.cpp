@@ -1,9 +1,10 @@
 // One frame of a display's pointer overlay at 1920x1080 with the spotlight, the laser trail, four
 // captions and a few clicks: the animation runs at 30 frames a second, so a frame must paint in a
 // few milliseconds.
-#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Time/MediaClock.h>
+
+#include <FakeOverlaySettings.h>
 
 #include <benchmark/benchmark.h>
 
@@ -12,30 +13,26 @@
 #include <QPainter>
 
 namespace {
-struct Settings : OverlaySettingsProviding {
-    qreal clickEffectDuration() const override { return 0.6; }
-    bool laserPointerEnabled() const override { return true; }
-    bool cursorHaloEnabled() const override { return false; }
-    bool clickEffectsEnabled() const override { return true; }
-    bool keyDisplayEnabled() const override { return true; }
-    bool keyDisplayOnlyModifiers() const override { return false; }
-    qreal spotlightRadius() const override { return 120; }
-    qreal dimOpacity() const override { return 0.6; }
-    qreal haloRadius() const override { return 40; }
-    QColor haloColor() const override { return Qt::yellow; }
-    qreal haloOpacity() const override { return 1; }
-    QColor leftClickColor() const override { return Qt::blue; }
-    QColor rightClickColor() const override { return Qt::red; }
-    ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::pobblePaw; }
-    KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
-};
+// Every effect but the halo, as a busy lesson shows them.
+FakeOverlaySettings busySettings()
+{
+    FakeOverlaySettings settings;
+    settings.clickDuration = 0.6;
+    settings.laser = true;
+    settings.spotlight = 120;
+    settings.haloTint = Qt::yellow;
+    settings.leftColor = Qt::blue;
+    settings.rightColor = Qt::red;
+    settings.style = ClickEffectStyle::pobblePaw;
+    return settings;
+}
 } // namespace
 
 static void BM_PaintBusyFrame(benchmark::State& state)
 {
     double now = 10;
     MediaClock::setSource([&now] { return now; });
-    Settings settings;
+    FakeOverlaySettings settings = busySettings();
     OverlayView view(&settings);
     view.resize(1920, 1080);
     view.setSpotlightActive(true);

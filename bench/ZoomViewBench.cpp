@@ -4,8 +4,8 @@
 // largest share of a moving magnifier.
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
-#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
 
+#include <FakeOverlaySettings.h>
 #include <NoiseImage.h>
 
 #include <benchmark/benchmark.h>
@@ -23,28 +23,19 @@ struct Settings : ZoomSettingsProviding {
 
 // The pointer's halo as the application shows it by default (radius 22, half opaque), which the
 // loupe carries.
-struct HaloSettings : OverlaySettingsProviding {
-    qreal clickEffectDuration() const override { return 0.5; }
-    bool laserPointerEnabled() const override { return false; }
-    bool cursorHaloEnabled() const override { return true; }
-    bool clickEffectsEnabled() const override { return false; }
-    bool keyDisplayEnabled() const override { return false; }
-    bool keyDisplayOnlyModifiers() const override { return false; }
-    qreal spotlightRadius() const override { return 130; }
-    qreal dimOpacity() const override { return 0.6; }
-    qreal haloRadius() const override { return 22; }
-    QColor haloColor() const override { return QColor(255, 214, 10); }
-    qreal haloOpacity() const override { return 0.5; }
-    QColor leftClickColor() const override { return Qt::blue; }
-    QColor rightClickColor() const override { return Qt::red; }
-    ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::ring; }
-    KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
-};
+FakeOverlaySettings defaultHalo()
+{
+    FakeOverlaySettings halo;
+    halo.halo = true;
+    halo.haloSize = 22;
+    halo.haloAlpha = 0.5;
+    return halo;
+}
 
 // The loupe over a display of noise, the pointer on it, with the halo.
 struct MovingLoupe {
     Settings settings;
-    HaloSettings halo;
+    FakeOverlaySettings halo = defaultHalo();
     ZoomView view { &settings };
     MovingLoupe()
     {

@@ -4,36 +4,25 @@
 
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
-#include <QuorlinCore/Overlay/OverlaySettingsProviding.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Platform/PlatformMode.h>
 
 #include <gtest/gtest.h>
 
+#include <FakeOverlaySettings.h>
 #include <PlatformModeScope.h>
 
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace {
-struct QuietOverlaySettings : OverlaySettingsProviding {
-    qreal clickEffectDuration() const override { return 0.5; }
-    bool laserPointerEnabled() const override { return false; }
-    bool cursorHaloEnabled() const override { return true; }
-    bool clickEffectsEnabled() const override { return true; }
-    bool keyDisplayEnabled() const override { return true; }
-    bool keyDisplayOnlyModifiers() const override { return false; }
-    qreal spotlightRadius() const override { return 50; }
-    qreal dimOpacity() const override { return 0.5; }
-    qreal haloRadius() const override { return 30; }
-    QColor haloColor() const override { return Qt::yellow; }
-    qreal haloOpacity() const override { return 1; }
-    QColor leftClickColor() const override { return Qt::blue; }
-    QColor rightClickColor() const override { return Qt::red; }
-    ClickEffectStyle clickEffectStyle() const override { return ClickEffectStyle::ring; }
-    KeyDisplayPosition keyDisplayPosition() const override { return KeyDisplayPosition::bottomCenter; }
-};
+FakeOverlaySettings withHalo()
+{
+    FakeOverlaySettings settings;
+    settings.halo = true;
+    return settings;
+}
 struct QuietZoomSettings : ZoomSettingsProviding {
     qreal zoomFactor() const override { return 2; }
     qreal zoomRadius() const override { return 100; }
@@ -41,7 +30,7 @@ struct QuietZoomSettings : ZoomSettingsProviding {
 
 struct Harness {
     const QuorlinTest::PlatformModeScope fakes { true };
-    QuietOverlaySettings overlaySettings;
+    FakeOverlaySettings overlaySettings = withHalo();
     QuietZoomSettings zoomSettings;
     PerDisplayWindowSet windows;
     PointerOverlaySuppression suppression { windows };

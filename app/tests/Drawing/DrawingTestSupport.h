@@ -6,7 +6,7 @@
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Time/MediaClock.h>
 
-#include "../../../Packages/QuorlinCore/tests/Overlay/FakeOverlaySettings.h"
+#include <FakeOverlaySettings.h>
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include <QuorlinCore/Magnifier/ZoomView.h>
 #include <QuorlinCore/Overlay/OverlayView.h>
 
-#include "../Overlay/FakeOverlaySettings.h"
+#include <FakeOverlaySettings.h>
 
 #include <NoiseImage.h>
 

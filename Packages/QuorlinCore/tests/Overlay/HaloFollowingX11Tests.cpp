@@ -10,7 +10,7 @@
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Input/LinuxGlobalInputMonitor.h>
 
-#include "FakeOverlaySettings.h"
+#include <FakeOverlaySettings.h>
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 

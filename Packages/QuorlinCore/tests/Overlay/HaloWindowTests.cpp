@@ -6,7 +6,7 @@
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Input/PointerFollower.h>
 
-#include "FakeOverlaySettings.h"
+#include <FakeOverlaySettings.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Time/MediaClock.h>
 
-#include "FakeOverlaySettings.h"
+#include <FakeOverlaySettings.h>
 
 #include <QuorlinPlatform/Windows/FakeWindowSurface.h>
 

@@ -10,7 +10,7 @@
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 #include <QuorlinPlatform/Screens/FakeDisplayService.h>
 
-#include "FakeOverlaySettings.h"
+#include <FakeOverlaySettings.h>
 
 #include <TestEnvironment.h>
 

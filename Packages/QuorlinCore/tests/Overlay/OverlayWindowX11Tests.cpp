@@ -1,7 +1,7 @@
 #include <QuorlinCore/Overlay/OverlayView.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 
-#include "FakeOverlaySettings.h"
+#include <FakeOverlaySettings.h>
 #include "TestEnvironment.h"
 #include "X11TestInput.h"
 

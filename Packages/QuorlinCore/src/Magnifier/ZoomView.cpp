@@ -688,26 +688,30 @@ const ZoomView::LabelPicture& ZoomView::labelPicture(
     return labels_.back();
 }
 
+ZoomView::HaloLook ZoomView::haloLookOf(const OverlaySettingsProviding& settings)
+{
+    return HaloLook { settings.haloRadius(), settings.haloColor().rgba(), settings.haloOpacity() };
+}
+
+bool ZoomView::carriedHaloDrawnAsSet() const
+{
+    return carriedHalo_ && !halos_.empty() && halos_.front().look == haloLookOf(*carriedHalo_);
+}
+
 const ZoomView::HaloPicture& ZoomView::haloPicture(qreal ratio) const
 {
     const OverlaySettingsProviding& settings = *carriedHalo_;
     const QPointF centre(cursorLocal_.x(), height() - cursorLocal_.y());
     const QPoint pixel(int(std::floor(centre.x())), int(std::floor(centre.y())));
     const QPointF within = centre - QPointF(pixel);
-    const qreal radius = settings.haloRadius();
-    const QRgb color = settings.haloColor().rgba();
-    const qreal opacity = settings.haloOpacity();
+    const HaloLook look = haloLookOf(settings);
     for (const HaloPicture& picture : halos_) {
-        if (picture.radius == radius && picture.color == color && picture.opacity == opacity && picture.ratio == ratio
-            && picture.within == within)
+        if (picture.look == look && picture.ratio == ratio && picture.within == within)
             return picture;
     }
     // One look of the halo at a time, at the few places within a pixel the pointer takes (the
     // pixel's centre, unless a second display's matching point falls between pixels).
-    if (halos_.size() >= 4
-        || (!halos_.empty()
-            && (halos_.front().radius != radius || halos_.front().color != color || halos_.front().opacity != opacity
-                || halos_.front().ratio != ratio)))
+    if (halos_.size() >= 4 || (!halos_.empty() && (halos_.front().look != look || halos_.front().ratio != ratio)))
         halos_.clear();
     const QRect bounds = OverlayView::haloBounds(settings, centre, true);
     QImage image(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -720,8 +724,8 @@ const ZoomView::HaloPicture& ZoomView::haloPicture(qreal ratio) const
     }
     std::vector<LoupeLens::Span> spans = LoupeLens::visibleSpans(image);
     std::vector<QRgb> pixels = LoupeLens::packedPixels(image, spans);
-    halos_.push_back(HaloPicture { radius, color, opacity, ratio, within, bounds.topLeft() - pixel, std::move(image),
-        std::move(spans), std::move(pixels) });
+    halos_.push_back(HaloPicture {
+        look, ratio, within, bounds.topLeft() - pixel, std::move(image), std::move(spans), std::move(pixels) });
     return halos_.back();
 }
 

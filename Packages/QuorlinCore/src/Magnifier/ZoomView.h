@@ -89,6 +89,9 @@ public:
     // (OverlayView::paintHalo): the loupe's window carries the overlay's halo this way.
     void setCarriedHalo(const OverlaySettingsProviding* settings) { carriedHalo_ = settings; }
     const OverlaySettingsProviding* carriedHalo() const { return carriedHalo_; }
+    // Whether the last picture drawn with the carried halo shows it as its settings say now (not
+    // before one is drawn, nor after its colour, size or opacity changed).
+    bool carriedHaloDrawnAsSet() const;
     // Refreshes at once (aboutToRefresh, then refresh()), whatever the pace: for a change that
     // must show in this turn, before another window lets go of what this one now shows.
     void refreshNow();
@@ -244,11 +247,17 @@ private:
     };
     const LabelPicture& labelPicture(const ZoomLoupeLayout& layout, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LabelPicture> labels_;
-    // The carried halo drawn once for its settings, ratio and the pointer's place within a pixel.
-    struct HaloPicture {
+    // What a picture of the halo depends on in its settings.
+    struct HaloLook {
         qreal radius = 0;
         QRgb color = 0;
         qreal opacity = 0;
+        bool operator==(const HaloLook&) const = default;
+    };
+    static HaloLook haloLookOf(const OverlaySettingsProviding& settings);
+    // The carried halo drawn once for its look, ratio and the pointer's place within a pixel.
+    struct HaloPicture {
+        HaloLook look;
         qreal ratio = 0;
         QPointF within;
         // Where the picture's top-left corner lies from the pointer's pixel (view coordinates).

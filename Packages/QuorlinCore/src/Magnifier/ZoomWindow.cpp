@@ -525,10 +525,8 @@ void ZoomWindow::refreshHaloCarriage()
         && !hasPreparedForClose_ && isVisible() && zoomView_->layoutKind() == ZoomLoupeLayout::Kind::loupe
         && settings->haloRadius() + haloReachBeyondRadius <= zoomSettings->zoomRadius();
     if (carries) {
-        const HaloLook look { settings->haloRadius(), settings->haloColor().rgba(), settings->haloOpacity() };
-        const bool shown = carriesHalo_ && look == carriedLook_;
-        carriedLook_ = look;
         zoomView_->setCarriedHalo(settings);
+        const bool shown = carriesHalo_ && zoomView_->carriedHaloDrawnAsSet();
         // The loupe shows the halo (or its new look) before the overlay lets it go.
         if (!shown)
             zoomView_->refreshNow();

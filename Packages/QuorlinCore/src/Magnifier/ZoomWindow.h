@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
-#include <QRgb>
 #include <QScreen>
 #include <QWidget>
 
@@ -141,12 +140,4 @@ private:
     std::function<QPointF()> mouseLocation_;
     QPointer<OverlayWindow> haloPartner_;
     bool carriesHalo_ = false;
-    // The look of the halo last carried (radius, colour, opacity): a change shows at once.
-    struct HaloLook {
-        qreal radius = 0;
-        QRgb color = 0;
-        qreal opacity = 0;
-        bool operator==(const HaloLook&) const = default;
-    };
-    HaloLook carriedLook_;
 };

@@ -793,8 +793,14 @@ void LinuxGlobalInputMonitor::run(Session& s)
         // sleeps, instead of waking each frame for moves it drops. (A touchpad's scrolling by
         // valuators goes unseen meanwhile; wheel presses do not.) Moves made before the motion is
         // asked for again are seen by the read below.
-        if (const bool wantsMotion = !movesReportedElsewhere(); wantsMotion != s.rawMotionSelected)
+        if (const bool wantsMotion = !movesReportedElsewhere(); wantsMotion != s.rawMotionSelected) {
             s.selectRawInput(wantsMotion);
+            // Following that starts while a window of ours still has the moves: where the pointer
+            // went while the server sent none is read once, after the motion is asked for again
+            // (the read comes back after the selection), so no move falls between the two.
+            if (wantsMotion)
+                m_movesHandedBack = true;
+        }
         // The moves came back from a window of ours: where the pointer went meanwhile.
         if (m_movesHandedBack.exchange(false))
             flushMotion();

@@ -79,13 +79,24 @@ bool LogoCursorTracker::eventFilter(QObject* watched, QEvent* event)
 {
     if (tracking_ && event->type() == QEvent::MouseMove)
         update(static_cast<QMouseEvent*>(event)->globalPosition());
+    // The moves while the window was hidden were passed over: the eyes look at the pointer before
+    // the window's first picture, where they would have glided to by then.
+    if (tracking_ && event->type() == QEvent::Show && watched == watchedWindow_)
+        aim(QCursor::pos(), false);
     return QObject::eventFilter(watched, event);
 }
 
 void LogoCursorTracker::update(const QPointF& pointer)
 {
-    if (!tracking_)
+    // Nobody sees the eyes of a logo whose window is hidden (a closed panel): its window's showing
+    // brings them to the pointer.
+    if (!tracking_ || (watchedWindow_ && !watchedWindow_->isVisible()))
         return;
+    aim(pointer, true);
+}
+
+void LogoCursorTracker::aim(const QPointF& pointer, bool glides)
+{
     double nx = 0;
     double ny = 0;
     if (referenceMode_ == CursorReferenceMode::cursorScreenMenuBar) {
@@ -116,7 +127,7 @@ void LogoCursorTracker::update(const QPointF& pointer)
         const QRectF window = QRectF(view_->window()->frameGeometry())
                                   .adjusted(-insetMargin_, -insetMargin_, insetMargin_, insetMargin_);
         if (!window.contains(pointer)) {
-            setPupil({ 0, 0 }, true);
+            setPupil({ 0, 0 }, glides);
             return;
         }
         const QRectF rect(QPointF(view_->mapToGlobal(QPoint(0, 0))), QSizeF(view_->size()));

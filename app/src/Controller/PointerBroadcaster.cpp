@@ -201,13 +201,20 @@ void PointerBroadcaster::stillPointerTick()
         return;
     const QPointF now = currentPointerLocation();
     const WindowFrameService::MoveBatch batch;
+    MoveTargets targets;
     if (liveToolShows() && !(lastOverlayPoint_ && *lastOverlayPoint_ == now))
-        broadcastOverlayCursor(now);
+        broadcastOverlayCursor(now, targets);
     if (zoomFollowsPointer_)
-        broadcastZoomCursor(now);
+        broadcastZoomCursor(now, targets);
 }
 
 void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
+{
+    MoveTargets targets;
+    broadcastOverlayCursor(globalPoint, targets);
+}
+
+void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint, MoveTargets& moveTargets)
 {
     if (suppression_.isSuppressed())
         return;
@@ -224,7 +231,9 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
     // A move arrived: our next still-pointer read waits a whole interval from now.
     if (stillPointerTimer_.isActive())
         stillPointerTimer_.start();
-    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    if (!moveTargets)
+        moveTargets = semanticPointerTargets(globalPoint);
+    const QHash<quint32, QPointF>& targets = *moveTargets;
     for (OverlayWindow* window : windows_.overlayWindows()) {
         const auto target = targets.constFind(window->displayID());
         const bool isTarget = target != targets.constEnd();
@@ -248,11 +257,19 @@ void PointerBroadcaster::refreshCarriedHalos()
 
 void PointerBroadcaster::broadcastZoomCursor(const QPointF& globalPoint)
 {
+    MoveTargets targets;
+    broadcastZoomCursor(globalPoint, targets);
+}
+
+void PointerBroadcaster::broadcastZoomCursor(const QPointF& globalPoint, MoveTargets& moveTargets)
+{
     if (suppression_.isSuppressed())
         return;
     if (settings_.mode() != OverlayMode::zoom && !isPresentationZoomActive())
         return;
-    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    if (!moveTargets)
+        moveTargets = semanticPointerTargets(globalPoint);
+    const QHash<quint32, QPointF>& targets = *moveTargets;
     for (ZoomWindow* window : windows_.zoomWindows()) {
         const auto target = targets.constFind(window->displayID());
         const bool isTarget = target != targets.constEnd();
@@ -294,8 +311,9 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
         const QPointF location = movedPointerLocation(reported);
         // The halo's move and the loupe's move and picture reach the server together.
         const WindowFrameService::MoveBatch batch;
-        broadcastOverlayCursor(location);
-        broadcastZoomCursor(location);
+        MoveTargets targets;
+        broadcastOverlayCursor(location, targets);
+        broadcastZoomCursor(location, targets);
     });
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });

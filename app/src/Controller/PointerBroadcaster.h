@@ -123,6 +123,10 @@ private:
     bool liveToolWanted() const;
     // One of them shows now: wanted, not held back by a capture, and with windows to show in.
     bool liveToolShows() const;
+    // The broadcasts of one move share its targets: worked out by the first that needs them.
+    using MoveTargets = std::optional<QHash<quint32, QPointF>>;
+    void broadcastOverlayCursor(const QPointF& globalPoint, MoveTargets& targets);
+    void broadcastZoomCursor(const QPointF& globalPoint, MoveTargets& targets);
 
     AppSettings& settings_;
     PerDisplayWindowSet& windows_;

@@ -19,12 +19,6 @@ LogoCursorTracker::LogoCursorTracker(
     , timing_(timing ? std::move(timing) : LogoTiming::system())
     , insetMargin_(insetMargin)
     , referenceMode_(referenceMode)
-    , screens_([] {
-        QList<QRect> frames;
-        for (const QScreen* screen : QGuiApplication::screens())
-            frames << screen->geometry();
-        return frames;
-    })
 {
 }
 
@@ -104,13 +98,7 @@ void LogoCursorTracker::aim(const QPointF& pointer, bool glides)
             setPupil({ 0, 0 }, false);
             return;
         }
-        std::optional<QRect> screen;
-        for (const QRect& frame : screens_()) {
-            if (QRectF(frame).contains(pointer)) {
-                screen = frame;
-                break;
-            }
-        }
+        const std::optional<QRect> screen = screenAt(pointer);
         if (!screen) {
             setPupil({ 0, 0 }, false);
             return;
@@ -138,6 +126,24 @@ void LogoCursorTracker::aim(const QPointF& pointer, bool glides)
     nx = std::clamp(nx, -1.0, 1.0);
     ny = std::clamp(ny, -1.0, 1.0);
     setPupil({ maximumX * nx, maximumY * ny }, false);
+}
+
+std::optional<QRect> LogoCursorTracker::screenAt(const QPointF& pointer) const
+{
+    // Qt's screens are looked at in place: a list of their frames made at each move would be one
+    // allocation more a frame while the pointer moves.
+    if (!screens_) {
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (QRectF(screen->geometry()).contains(pointer))
+                return screen->geometry();
+        }
+        return std::nullopt;
+    }
+    for (const QRect& frame : screens_()) {
+        if (QRectF(frame).contains(pointer))
+            return frame;
+    }
+    return std::nullopt;
 }
 
 void LogoCursorTracker::setPupil(const QSizeF& target, bool animated)

@@ -109,9 +109,9 @@ bool PointerBroadcaster::isPresentationZoomActive() const
         && settings_.presentationPointerEffect() == PresentationPointerEffect::zoom;
 }
 
-QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF& globalPoint) const
+PointerBroadcaster::PointerTargets PointerBroadcaster::pointerTargets(const QPointF& globalPoint) const
 {
-    QHash<quint32, QPointF> targets;
+    PointerTargets targets;
     quint32 under = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
         if (frameContains(ScreenCoordinates::fromQt(QRectF(screen->geometry())), globalPoint)) {
@@ -147,6 +147,36 @@ QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF
     targets.insert(DisplayIdentity::displayID(target),
         ScreenCoordinates::fromQt(projected + QPointF(target->geometry().topLeft())));
     return targets;
+}
+
+QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF& globalPoint) const
+{
+    const PointerTargets targets = pointerTargets(globalPoint);
+    QHash<quint32, QPointF> all;
+    for (int i = 0; i < targets.count; ++i)
+        all.insert(targets.entries[i].first, targets.entries[i].second);
+    return all;
+}
+
+void PointerBroadcaster::PointerTargets::insert(quint32 displayID, const QPointF& point)
+{
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].first == displayID) {
+            entries[i].second = point;
+            return;
+        }
+    }
+    if (count < int(entries.size()))
+        entries[count++] = { displayID, point };
+}
+
+const QPointF* PointerBroadcaster::PointerTargets::find(quint32 displayID) const
+{
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].first == displayID)
+            return &entries[i].second;
+    }
+    return nullptr;
 }
 
 bool PointerBroadcaster::liveToolWanted() const
@@ -232,11 +262,10 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint, Move
     if (stillPointerTimer_.isActive())
         stillPointerTimer_.start();
     if (!moveTargets)
-        moveTargets = semanticPointerTargets(globalPoint);
-    const QHash<quint32, QPointF>& targets = *moveTargets;
+        moveTargets = pointerTargets(globalPoint);
     for (OverlayWindow* window : windows_.overlayWindows()) {
-        const auto target = targets.constFind(window->displayID());
-        const bool isTarget = target != targets.constEnd();
+        const QPointF* target = moveTargets->find(window->displayID());
+        const bool isTarget = target != nullptr;
         window->setSpotlightActive(spotlightOn && isTarget);
         if (isTarget)
             window->updateCursor(*target);
@@ -268,11 +297,10 @@ void PointerBroadcaster::broadcastZoomCursor(const QPointF& globalPoint, MoveTar
     if (settings_.mode() != OverlayMode::zoom && !isPresentationZoomActive())
         return;
     if (!moveTargets)
-        moveTargets = semanticPointerTargets(globalPoint);
-    const QHash<quint32, QPointF>& targets = *moveTargets;
+        moveTargets = pointerTargets(globalPoint);
     for (ZoomWindow* window : windows_.zoomWindows()) {
-        const auto target = targets.constFind(window->displayID());
-        const bool isTarget = target != targets.constEnd();
+        const QPointF* target = moveTargets->find(window->displayID());
+        const bool isTarget = target != nullptr;
         // Switching on reads the pointer afresh; an active window takes the target below.
         if (window->isActive() != isTarget)
             window->setActive(isTarget);
@@ -289,17 +317,16 @@ void PointerBroadcaster::broadcastClick(bool isLeft, const QPointF& globalPoint)
     if (lastClickTime_ && now - *lastClickTime_ <= clickDebounce + timeTolerance)
         return;
     lastClickTime_ = now;
-    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    const PointerTargets targets = pointerTargets(globalPoint);
     if (!suppression_.isSuppressed()) {
         for (OverlayWindow* window : windows_.overlayWindows()) {
-            const auto target = targets.constFind(window->displayID());
-            if (target != targets.constEnd())
+            if (const QPointF* target = targets.find(window->displayID()))
                 window->showClick(*target, isLeft);
         }
     }
     if (logClickIfRecording) {
-        const auto recorded = targets.constFind(settings_.recordingDisplayID());
-        logClickIfRecording(isLeft, recorded != targets.constEnd() ? *recorded : globalPoint);
+        const QPointF* recorded = targets.find(settings_.recordingDisplayID());
+        logClickIfRecording(isLeft, recorded ? *recorded : globalPoint);
     }
 }
 

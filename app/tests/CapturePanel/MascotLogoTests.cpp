@@ -332,17 +332,35 @@ TEST(OctopusAnimator, TicksPublishOnlyRoundedChanges)
     timing->freeze(false);
 }
 
+namespace {
+
+// A 42-point logo in a shown window whose eyes follow the pointer from the view (margin 80).
+struct TrackedMascotLogo {
+    std::shared_ptr<FakeLogoTiming> timing = std::make_shared<FakeLogoTiming>();
+    QWidget window;
+    QWidget view { &window };
+    LogoCursorTracker tracker { 80, CursorReferenceMode::fixedToView, timing };
+    QRectF viewFrame;
+
+    TrackedMascotLogo()
+    {
+        window.setGeometry(300, 200, 400, 200);
+        view.setGeometry(20, 20, 42, 42);
+        window.show();
+        tracker.attach(&view);
+        viewFrame = QRectF(QPointF(view.mapToGlobal(QPoint(0, 0))), QSizeF(42, 42));
+    }
+};
+
+} // namespace
+
 TEST(LogoCursorTracker, PupilsFollowThePointerWithinTheirLimits)
 {
-    auto timing = std::make_shared<FakeLogoTiming>();
-    QWidget window;
-    window.setGeometry(300, 200, 400, 200);
-    QWidget view(&window);
-    view.setGeometry(20, 20, 42, 42);
-    window.show();
-    LogoCursorTracker tracker(80, CursorReferenceMode::fixedToView, timing);
-    tracker.attach(&view);
-    const QRectF r(QPointF(view.mapToGlobal(QPoint(0, 0))), QSizeF(42, 42));
+    TrackedMascotLogo logo;
+    const std::shared_ptr<FakeLogoTiming>& timing = logo.timing;
+    QWidget& window = logo.window;
+    LogoCursorTracker& tracker = logo.tracker;
+    const QRectF r = logo.viewFrame;
 
     const struct {
         QPointF pointer;
@@ -388,15 +406,10 @@ TEST(LogoCursorTracker, PupilsFollowThePointerWithinTheirLimits)
 
 TEST(LogoCursorTracker, EyesOfAHiddenWindowLookAtThePointerWhenItShows)
 {
-    auto timing = std::make_shared<FakeLogoTiming>();
-    QWidget window;
-    window.setGeometry(300, 200, 400, 200);
-    QWidget view(&window);
-    view.setGeometry(20, 20, 42, 42);
-    window.show();
-    LogoCursorTracker tracker(80, CursorReferenceMode::fixedToView, timing);
-    tracker.attach(&view);
-    const QRectF r(QPointF(view.mapToGlobal(QPoint(0, 0))), QSizeF(42, 42));
+    TrackedMascotLogo logo;
+    QWidget& window = logo.window;
+    LogoCursorTracker& tracker = logo.tracker;
+    const QRectF r = logo.viewFrame;
     const QPointF right(r.right(), r.center().y());
     const QPointF farAway(window.frameGeometry().right() + 1.0 + 200, r.center().y());
 

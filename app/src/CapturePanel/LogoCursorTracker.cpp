@@ -19,12 +19,6 @@ LogoCursorTracker::LogoCursorTracker(
     , timing_(timing ? std::move(timing) : LogoTiming::system())
     , insetMargin_(insetMargin)
     , referenceMode_(referenceMode)
-    , screens_([] {
-        QList<QRect> frames;
-        for (const QScreen* screen : QGuiApplication::screens())
-            frames << screen->geometry();
-        return frames;
-    })
 {
 }
 
@@ -79,13 +73,24 @@ bool LogoCursorTracker::eventFilter(QObject* watched, QEvent* event)
 {
     if (tracking_ && event->type() == QEvent::MouseMove)
         update(static_cast<QMouseEvent*>(event)->globalPosition());
+    // The moves while the window was hidden were passed over: the eyes look at the pointer before
+    // the window's first picture, where they would have glided to by then.
+    if (tracking_ && event->type() == QEvent::Show && watched == watchedWindow_)
+        aim(QCursor::pos(), false);
     return QObject::eventFilter(watched, event);
 }
 
 void LogoCursorTracker::update(const QPointF& pointer)
 {
-    if (!tracking_)
+    // Nobody sees the eyes of a logo whose window is hidden (a closed panel): its window's showing
+    // brings them to the pointer.
+    if (!tracking_ || (watchedWindow_ && !watchedWindow_->isVisible()))
         return;
+    aim(pointer, true);
+}
+
+void LogoCursorTracker::aim(const QPointF& pointer, bool glides)
+{
     double nx = 0;
     double ny = 0;
     if (referenceMode_ == CursorReferenceMode::cursorScreenMenuBar) {
@@ -93,13 +98,7 @@ void LogoCursorTracker::update(const QPointF& pointer)
             setPupil({ 0, 0 }, false);
             return;
         }
-        std::optional<QRect> screen;
-        for (const QRect& frame : screens_()) {
-            if (QRectF(frame).contains(pointer)) {
-                screen = frame;
-                break;
-            }
-        }
+        const std::optional<QRect> screen = screenAt(pointer);
         if (!screen) {
             setPupil({ 0, 0 }, false);
             return;
@@ -116,7 +115,7 @@ void LogoCursorTracker::update(const QPointF& pointer)
         const QRectF window = QRectF(view_->window()->frameGeometry())
                                   .adjusted(-insetMargin_, -insetMargin_, insetMargin_, insetMargin_);
         if (!window.contains(pointer)) {
-            setPupil({ 0, 0 }, true);
+            setPupil({ 0, 0 }, glides);
             return;
         }
         const QRectF rect(QPointF(view_->mapToGlobal(QPoint(0, 0))), QSizeF(view_->size()));
@@ -127,6 +126,24 @@ void LogoCursorTracker::update(const QPointF& pointer)
     nx = std::clamp(nx, -1.0, 1.0);
     ny = std::clamp(ny, -1.0, 1.0);
     setPupil({ maximumX * nx, maximumY * ny }, false);
+}
+
+std::optional<QRect> LogoCursorTracker::screenAt(const QPointF& pointer) const
+{
+    // Qt's screens are looked at in place: a list of their frames made at each move would be one
+    // allocation more a frame while the pointer moves.
+    if (!screens_) {
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (QRectF(screen->geometry()).contains(pointer))
+                return screen->geometry();
+        }
+        return std::nullopt;
+    }
+    for (const QRect& frame : screens_()) {
+        if (QRectF(frame).contains(pointer))
+            return frame;
+    }
+    return std::nullopt;
 }
 
 void LogoCursorTracker::setPupil(const QSizeF& target, bool animated)

@@ -50,10 +50,11 @@ public:
     // How often the pupils' move steps (60 a second unless a slower surface asks for less).
     void setStepInterval(double seconds) { stepInterval_ = seconds; }
 
-    // One pointer position (Qt global coordinates).
+    // One pointer position (Qt global coordinates). Passed over while the view's window is hidden;
+    // its showing looks at the pointer again.
     void update(const QPointF& pointer);
 
-    // Tests: the screens in the platform's order (default: Qt's screens).
+    // Tests: the screens in the platform's order (unset: Qt's screens).
     void setScreens(std::function<QList<QRect>()> screens) { screens_ = std::move(screens); }
 
 signals:
@@ -64,6 +65,11 @@ protected:
 
 private:
     void install();
+    // Turns the pupils to the pointer; a pointer that left the view's surroundings makes them glide
+    // back to the middle when `glides`, else they are there at once.
+    void aim(const QPointF& pointer, bool glides);
+    // The frame of the first screen that holds the pointer.
+    std::optional<QRect> screenAt(const QPointF& pointer) const;
     void setPupil(const QSizeF& target, bool animated);
     void stepAnimation();
 

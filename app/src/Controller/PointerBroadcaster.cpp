@@ -109,9 +109,9 @@ bool PointerBroadcaster::isPresentationZoomActive() const
         && settings_.presentationPointerEffect() == PresentationPointerEffect::zoom;
 }
 
-QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF& globalPoint) const
+PointerBroadcaster::PointerTargets PointerBroadcaster::pointerTargets(const QPointF& globalPoint) const
 {
-    QHash<quint32, QPointF> targets;
+    PointerTargets targets;
     quint32 under = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
         if (frameContains(ScreenCoordinates::fromQt(QRectF(screen->geometry())), globalPoint)) {
@@ -147,6 +147,36 @@ QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF
     targets.insert(DisplayIdentity::displayID(target),
         ScreenCoordinates::fromQt(projected + QPointF(target->geometry().topLeft())));
     return targets;
+}
+
+QHash<quint32, QPointF> PointerBroadcaster::semanticPointerTargets(const QPointF& globalPoint) const
+{
+    const PointerTargets targets = pointerTargets(globalPoint);
+    QHash<quint32, QPointF> all;
+    for (int i = 0; i < targets.count; ++i)
+        all.insert(targets.entries[i].first, targets.entries[i].second);
+    return all;
+}
+
+void PointerBroadcaster::PointerTargets::insert(quint32 displayID, const QPointF& point)
+{
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].first == displayID) {
+            entries[i].second = point;
+            return;
+        }
+    }
+    if (count < int(entries.size()))
+        entries[count++] = { displayID, point };
+}
+
+const QPointF* PointerBroadcaster::PointerTargets::find(quint32 displayID) const
+{
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].first == displayID)
+            return &entries[i].second;
+    }
+    return nullptr;
 }
 
 bool PointerBroadcaster::liveToolWanted() const
@@ -201,13 +231,20 @@ void PointerBroadcaster::stillPointerTick()
         return;
     const QPointF now = currentPointerLocation();
     const WindowFrameService::MoveBatch batch;
+    MoveTargets targets;
     if (liveToolShows() && !(lastOverlayPoint_ && *lastOverlayPoint_ == now))
-        broadcastOverlayCursor(now);
+        broadcastOverlayCursor(now, targets);
     if (zoomFollowsPointer_)
-        broadcastZoomCursor(now);
+        broadcastZoomCursor(now, targets);
 }
 
 void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
+{
+    MoveTargets targets;
+    broadcastOverlayCursor(globalPoint, targets);
+}
+
+void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint, MoveTargets& moveTargets)
 {
     if (suppression_.isSuppressed())
         return;
@@ -224,10 +261,11 @@ void PointerBroadcaster::broadcastOverlayCursor(const QPointF& globalPoint)
     // A move arrived: our next still-pointer read waits a whole interval from now.
     if (stillPointerTimer_.isActive())
         stillPointerTimer_.start();
-    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    if (!moveTargets)
+        moveTargets = pointerTargets(globalPoint);
     for (OverlayWindow* window : windows_.overlayWindows()) {
-        const auto target = targets.constFind(window->displayID());
-        const bool isTarget = target != targets.constEnd();
+        const QPointF* target = moveTargets->find(window->displayID());
+        const bool isTarget = target != nullptr;
         window->setSpotlightActive(spotlightOn && isTarget);
         if (isTarget)
             window->updateCursor(*target);
@@ -248,14 +286,21 @@ void PointerBroadcaster::refreshCarriedHalos()
 
 void PointerBroadcaster::broadcastZoomCursor(const QPointF& globalPoint)
 {
+    MoveTargets targets;
+    broadcastZoomCursor(globalPoint, targets);
+}
+
+void PointerBroadcaster::broadcastZoomCursor(const QPointF& globalPoint, MoveTargets& moveTargets)
+{
     if (suppression_.isSuppressed())
         return;
     if (settings_.mode() != OverlayMode::zoom && !isPresentationZoomActive())
         return;
-    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    if (!moveTargets)
+        moveTargets = pointerTargets(globalPoint);
     for (ZoomWindow* window : windows_.zoomWindows()) {
-        const auto target = targets.constFind(window->displayID());
-        const bool isTarget = target != targets.constEnd();
+        const QPointF* target = moveTargets->find(window->displayID());
+        const bool isTarget = target != nullptr;
         // Switching on reads the pointer afresh; an active window takes the target below.
         if (window->isActive() != isTarget)
             window->setActive(isTarget);
@@ -272,17 +317,16 @@ void PointerBroadcaster::broadcastClick(bool isLeft, const QPointF& globalPoint)
     if (lastClickTime_ && now - *lastClickTime_ <= clickDebounce + timeTolerance)
         return;
     lastClickTime_ = now;
-    const QHash<quint32, QPointF> targets = semanticPointerTargets(globalPoint);
+    const PointerTargets targets = pointerTargets(globalPoint);
     if (!suppression_.isSuppressed()) {
         for (OverlayWindow* window : windows_.overlayWindows()) {
-            const auto target = targets.constFind(window->displayID());
-            if (target != targets.constEnd())
+            if (const QPointF* target = targets.find(window->displayID()))
                 window->showClick(*target, isLeft);
         }
     }
     if (logClickIfRecording) {
-        const auto recorded = targets.constFind(settings_.recordingDisplayID());
-        logClickIfRecording(isLeft, recorded != targets.constEnd() ? *recorded : globalPoint);
+        const QPointF* recorded = targets.find(settings_.recordingDisplayID());
+        logClickIfRecording(isLeft, recorded ? *recorded : globalPoint);
     }
 }
 
@@ -294,8 +338,9 @@ void PointerBroadcaster::setupGlobalMouseMonitors(HotkeyManager& hotkeys)
         const QPointF location = movedPointerLocation(reported);
         // The halo's move and the loupe's move and picture reach the server together.
         const WindowFrameService::MoveBatch batch;
-        broadcastOverlayCursor(location);
-        broadcastZoomCursor(location);
+        MoveTargets targets;
+        broadcastOverlayCursor(location, targets);
+        broadcastZoomCursor(location, targets);
     });
     monitors_ << connect(&hotkeys, &HotkeyManager::mouseClick, this,
         [this](bool isLeft, const QPointF&) { broadcastClick(isLeft, currentPointerLocation()); });

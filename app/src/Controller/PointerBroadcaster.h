@@ -9,8 +9,10 @@
 #include <QRectF>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class AppSettings;
 class HotkeyManager;
@@ -123,6 +125,19 @@ private:
     bool liveToolWanted() const;
     // One of them shows now: wanted, not held back by a capture, and with windows to show in.
     bool liveToolShows() const;
+    // semanticPointerTargets without an allocation: the point's display and at most one other.
+    struct PointerTargets {
+        std::array<std::pair<quint32, QPointF>, 2> entries {};
+        int count = 0;
+        // A display already there takes the new point.
+        void insert(quint32 displayID, const QPointF& point);
+        const QPointF* find(quint32 displayID) const;
+    };
+    PointerTargets pointerTargets(const QPointF& globalPoint) const;
+    // The broadcasts of one move share its targets: worked out by the first that needs them.
+    using MoveTargets = std::optional<PointerTargets>;
+    void broadcastOverlayCursor(const QPointF& globalPoint, MoveTargets& targets);
+    void broadcastZoomCursor(const QPointF& globalPoint, MoveTargets& targets);
 
     AppSettings& settings_;
     PerDisplayWindowSet& windows_;

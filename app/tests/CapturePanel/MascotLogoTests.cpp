@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QMap>
 #include <QPainter>
 #include <QSignalSpy>
@@ -331,17 +332,35 @@ TEST(OctopusAnimator, TicksPublishOnlyRoundedChanges)
     timing->freeze(false);
 }
 
+namespace {
+
+// A 42-point logo in a shown window whose eyes follow the pointer from the view (margin 80).
+struct TrackedMascotLogo {
+    std::shared_ptr<FakeLogoTiming> timing = std::make_shared<FakeLogoTiming>();
+    QWidget window;
+    QWidget view { &window };
+    LogoCursorTracker tracker { 80, CursorReferenceMode::fixedToView, timing };
+    QRectF viewFrame;
+
+    TrackedMascotLogo()
+    {
+        window.setGeometry(300, 200, 400, 200);
+        view.setGeometry(20, 20, 42, 42);
+        window.show();
+        tracker.attach(&view);
+        viewFrame = QRectF(QPointF(view.mapToGlobal(QPoint(0, 0))), QSizeF(42, 42));
+    }
+};
+
+} // namespace
+
 TEST(LogoCursorTracker, PupilsFollowThePointerWithinTheirLimits)
 {
-    auto timing = std::make_shared<FakeLogoTiming>();
-    QWidget window;
-    window.setGeometry(300, 200, 400, 200);
-    QWidget view(&window);
-    view.setGeometry(20, 20, 42, 42);
-    window.show();
-    LogoCursorTracker tracker(80, CursorReferenceMode::fixedToView, timing);
-    tracker.attach(&view);
-    const QRectF r(QPointF(view.mapToGlobal(QPoint(0, 0))), QSizeF(42, 42));
+    TrackedMascotLogo logo;
+    const std::shared_ptr<FakeLogoTiming>& timing = logo.timing;
+    QWidget& window = logo.window;
+    LogoCursorTracker& tracker = logo.tracker;
+    const QRectF r = logo.viewFrame;
 
     const struct {
         QPointF pointer;
@@ -383,6 +402,45 @@ TEST(LogoCursorTracker, PupilsFollowThePointerWithinTheirLimits)
     tracker.update(r.center());
     EXPECT_EQ(published.size(), 0);
     EXPECT_NEAR(tracker.pupilOffset().width(), 1.7, 1e-9);
+}
+
+TEST(LogoCursorTracker, EyesOfAHiddenWindowLookAtThePointerWhenItShows)
+{
+    TrackedMascotLogo logo;
+    QWidget& window = logo.window;
+    LogoCursorTracker& tracker = logo.tracker;
+    const QRectF r = logo.viewFrame;
+    const QPointF right(r.right(), r.center().y());
+    const QPointF farAway(window.frameGeometry().right() + 1.0 + 200, r.center().y());
+
+    const struct {
+        const char* what;
+        QPointF pointerAtShow;
+        QSizeF expected;
+    } cases[] = {
+        { "beside the logo", right, { 1.7, 0 } },
+        // Outside the surroundings: in the middle at once, not gliding there after the showing.
+        { "far away", farAway, { 0, 0 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tracker.update(QPointF(r.left() - 30, r.center().y()));
+        ASSERT_NEAR(tracker.pupilOffset().width(), -1.7, 1e-9);
+        window.hide();
+        QSignalSpy published(&tracker, &LogoCursorTracker::pupilOffsetChanged);
+        // Moves while hidden change nothing.
+        tracker.update(right);
+        tracker.update(r.center());
+        EXPECT_EQ(published.size(), 0);
+        EXPECT_NEAR(tracker.pupilOffset().width(), -1.7, 1e-9);
+        QCursor::setPos(c.pointerAtShow.toPoint());
+        window.show();
+        EXPECT_NEAR(tracker.pupilOffset().width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(tracker.pupilOffset().height(), c.expected.height(), 1e-9);
+        // Shown, it follows every move again.
+        tracker.update(QPointF(r.center().x(), r.top() - 5));
+        EXPECT_NEAR(tracker.pupilOffset().height(), -1.45, 1e-9);
+    }
 }
 
 TEST(LogoCursorTracker, TheStatusHandleAimsFromTheTopOfThePointersScreen)

@@ -155,6 +155,8 @@ void ZoomWindow::registerNativeWindow()
     }
     // Qt neither paints nor flushes a window whose updates are off, exposed or not.
     setUpdatesEnabled(!presentsOwnPictures());
+    if (updatesEnabled())
+        placeView();
 }
 
 bool ZoomWindow::presentsOwnPictures() const
@@ -178,6 +180,7 @@ void ZoomWindow::presentPicture()
         sendPendingMove();
         // The surface gave up (no shared memory to be had): Qt paints from now on.
         if (!updatesEnabled()) {
+            placeView();
             setUpdatesEnabled(true);
             zoomView_->update();
         }
@@ -231,9 +234,9 @@ void ZoomWindow::applyMask()
     // the window follows at once.
     zoomView_->setRepaintsPaced(compositing_);
     zoomView_->setTracksPaintedRegion(false);
-    const ZoomLoupeLayout layout = zoomView_->layout();
+    // The kind alone at each move of the loupe: the whole layout only for a box's outline.
     QRegion wanted;
-    switch (layout.kind) {
+    switch (zoomView_->layoutKind()) {
     case ZoomLoupeLayout::Kind::loupe:
         break;
     case ZoomLoupeLayout::Kind::nothing:
@@ -242,8 +245,8 @@ void ZoomWindow::applyMask()
     case ZoomLoupeLayout::Kind::loadingBox:
     case ZoomLoupeLayout::Kind::errorBox: {
         QPainterPath outline;
-        outline.addRoundedRect(layout.box.adjusted(-2, -2, 2, 2), 17, 17);
-        wanted = QRegion(outline.toFillPolygon().toPolygon()).translated(zoomView_->pos())
+        outline.addRoundedRect(zoomView_->layout().box.adjusted(-2, -2, 2, 2), 17, 17);
+        wanted = QRegion(outline.toFillPolygon().toPolygon()).translated(-placeOnDisplay_.topLeft())
             & QRect(QPoint(0, 0), placeOnDisplay_.size());
         if (wanted.isEmpty())
             wanted = QRegion(-1, -1, 1, 1);
@@ -285,16 +288,27 @@ QRect ZoomWindow::windowPlaceFor(const ZoomLoupeLayout& layout) const
     return wanted.isEmpty() ? placeOnDisplay_ : wanted;
 }
 
+void ZoomWindow::placeView()
+{
+    // The view keeps the display's size and coordinates: the window shows the part under it.
+    const QRect wanted(-placeOnDisplay_.topLeft(), lastKnownGeometry_.size());
+    if (zoomView_->geometry() != wanted)
+        zoomView_->setGeometry(wanted);
+}
+
 void ZoomWindow::placeOnDisplay(const QRect& place, bool withNextPicture)
 {
     if (place == placeOnDisplay_ && zoomView_->size() == lastKnownGeometry_.size())
         return;
     const bool resized = place.size() != placeOnDisplay_.size();
     placeOnDisplay_ = place;
-    // The view keeps the display's size and coordinates: the window shows the part under it.
-    zoomView_->setGeometry(QRect(-place.topLeft(), lastKnownGeometry_.size()));
     const QRect global = place.translated(lastKnownGeometry_.topLeft());
     movePending_ = false;
+    // A move of the window that presents its own pictures leaves the view where it was: the
+    // pictures are drawn for placeOnDisplay_ (presentPicture), and moving a child widget costs
+    // Qt's geometry bookkeeping at every frame. Everything else places it first.
+    if (resized || !isVisible() || !windowHandle() || !withNextPicture)
+        placeView();
     if (resized || !isVisible() || !windowHandle()) {
         // Qt sizes the window's picture by what the server tells it of this change.
         if (windowHandle())

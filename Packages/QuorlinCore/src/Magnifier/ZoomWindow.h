@@ -102,6 +102,8 @@ private:
     // Moves the window there; with `withNextPicture`, the move waits for presentPicture() to send
     // it together with the picture drawn for the new place.
     void placeOnDisplay(const QRect& place, bool withNextPicture = false);
+    // Puts the view where the window shows its part at placeOnDisplay_ (for Qt's painting).
+    void placeView();
     // Sends a move that waits for a picture at once.
     void sendPendingMove();
     // Moves the window to what the view paints now, then repaints what changed.

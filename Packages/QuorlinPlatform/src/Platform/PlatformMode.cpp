@@ -15,7 +15,10 @@ bool useFakes()
     const int value = forced.load();
     if (value >= 0)
         return value == 1;
-    return qEnvironmentVariable("QUORLIN_PLATFORM") == QLatin1String("fake");
+    // Read once: the shared services ask at every use, several times a frame while a tool
+    // follows the pointer, and the process's environment does not change its choice later.
+    static const bool fromEnvironment = qEnvironmentVariable("QUORLIN_PLATFORM") == QLatin1String("fake");
+    return fromEnvironment;
 }
 
 void setUseFakes(std::optional<bool> fakes)

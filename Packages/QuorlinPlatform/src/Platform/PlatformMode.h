@@ -4,7 +4,7 @@
 
 // Which implementation the platform adapters use. Each adapter's factory asks here: the Linux
 // implementation normally, the scriptable fakes when QUORLIN_PLATFORM=fake is set (tests, and
-// machines without X) or when a test forced them.
+// machines without X; read once, at the first question) or when a test forced them.
 namespace Platform {
 
 bool useFakes();

@@ -40,6 +40,17 @@ std::optional<QRect> X11WindowFrameService::globalFrame(QWindow* window)
         QSize(int(std::lround(global.width())), int(std::lround(global.height()))));
 }
 
+xcb_connection_t* X11WindowFrameService::connection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    if (m_connectionOwner != qGuiApp) {
+        m_connectionOwner = qGuiApp;
+        m_connection = qtXcbConnection();
+    }
+    return m_connection;
+}
+
 X11WindowFrameService::~X11WindowFrameService()
 {
     if (m_filtering && QCoreApplication::instance())
@@ -55,7 +66,7 @@ void X11WindowFrameService::move(QWindow* window, const QPoint& topLeft, bool fl
 {
     if (!window)
         return;
-    xcb_connection_t* c = qtXcbConnection();
+    xcb_connection_t* c = connection();
     if (!c || !window->handle()) {
         window->setPosition(topLeft);
         return;
@@ -94,7 +105,7 @@ void X11WindowFrameService::endMoveBatch()
 {
     if (m_batchDepth == 0 || --m_batchDepth > 0 || !std::exchange(m_batchedMove, false))
         return;
-    if (xcb_connection_t* c = qtXcbConnection())
+    if (xcb_connection_t* c = connection())
         xcb_flush(c);
 }
 
@@ -110,7 +121,7 @@ void X11WindowFrameService::moveUnheardWithNextFlush(QWindow* window, const QPoi
 
 void X11WindowFrameService::moveSilenced(QWindow* window, const QPoint& topLeft, bool flush)
 {
-    xcb_connection_t* c = qtXcbConnection();
+    xcb_connection_t* c = connection();
     if (!window || !c || !window->handle()) {
         move(window, topLeft, flush);
         return;
@@ -142,7 +153,7 @@ void X11WindowFrameService::moveSilenced(QWindow* window, const QPoint& topLeft,
 
 void X11WindowFrameService::resumeNotices(QWindow* window)
 {
-    xcb_connection_t* c = qtXcbConnection();
+    xcb_connection_t* c = connection();
     if (!window || !c || !window->handle())
         return;
     const auto found = m_selections->find(static_cast<quint32>(window->winId()));

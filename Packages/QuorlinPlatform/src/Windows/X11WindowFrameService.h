@@ -3,9 +3,13 @@
 #include <QuorlinPlatform/Windows/WindowFrameService.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 
 #include <memory>
+
+struct xcb_connection_t;
 
 // Asks the X server where the window's origin lies relative to the root window. The server's
 // notices of the quietly moved windows' moves are dropped by a native event filter on the
@@ -29,6 +33,9 @@ private:
     // Takes the structure notices out first.
     void moveSilenced(QWindow* window, const QPoint& topLeft, bool flush);
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Qt's X connection, looked up once for the application that has it: a move asks for it, and
+    // Qt's lookup through its native interfaces costs more than the move's own request.
+    xcb_connection_t* connection();
 
     // The quietly moved windows, by their X window.
     std::shared_ptr<QHash<quint32, QWindow*>> m_quietWindows = std::make_shared<QHash<quint32, QWindow*>>();
@@ -43,4 +50,6 @@ private:
         bool silenced = false;
     };
     std::shared_ptr<QHash<quint32, Selection>> m_selections = std::make_shared<QHash<quint32, Selection>>();
+    QPointer<QGuiApplication> m_connectionOwner;
+    xcb_connection_t* m_connection = nullptr;
 };

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QList>
 #include <QTimer>
 #include <QWindow>
 
@@ -107,7 +106,7 @@ void X11WindowSurface::present(const QRect& area, const QPoint& to)
     if (begun_ < 0)
         return;
     const QRect part = area & buffers_[size_t(begun_)].image.rect();
-    putParts({ { part, to } });
+    putParts(Parts { { part, to } });
 }
 
 void X11WindowSurface::present(const QRegion& area)
@@ -115,17 +114,17 @@ void X11WindowSurface::present(const QRegion& area)
     if (begun_ < 0)
         return;
     const QRegion parts = area & buffers_[size_t(begun_)].image.rect();
-    QList<std::pair<QRect, QPoint>> puts;
+    Parts puts;
     for (const QRect& part : parts)
         puts.append({ part, part.topLeft() });
     putParts(puts);
 }
 
-void X11WindowSurface::putParts(const QList<std::pair<QRect, QPoint>>& parts)
+void X11WindowSurface::putParts(const Parts& parts)
 {
     const int index = std::exchange(begun_, -1);
     Buffer& buffer = buffers_[size_t(index)];
-    QList<std::pair<QRect, QPoint>> shown;
+    Parts shown;
     for (const auto& [part, to] : parts) {
         if (!part.isEmpty())
             shown.append({ part, to });

@@ -3,9 +3,9 @@
 #include <QuorlinPlatform/Windows/WindowSurface.h>
 
 #include <QAbstractNativeEventFilter>
-#include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QVarLengthArray>
 
 #include <array>
 #include <cstdint>
@@ -48,8 +48,11 @@ private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
     // Puts `part` of the picture as a copy of its pixels; the caller flushes.
     void putCopy(const QImage& image, const QRect& part, const QPoint& to);
-    // Puts parts of the picture begun last (each with its place in the window) in one flush.
-    void putParts(const QList<std::pair<QRect, QPoint>>& parts);
+    // Parts of a picture, each with its place in the window: on the stack for a few (a present
+    // at every frame of a moving loupe allocates nothing).
+    using Parts = QVarLengthArray<std::pair<QRect, QPoint>, 4>;
+    // Puts parts of the picture begun last in one flush.
+    void putParts(const Parts& parts);
     // After a round trip the server has read every picture put before it.
     void reclaim();
     void bufferCameBack();

@@ -399,15 +399,20 @@ const LoupeOverDesktop::Desktop& ZoomView::desktopBeneath(
     const qreal scaleY = qreal(frameSize_.height()) / height();
     const auto frameIndex
         = [](qreal place, int first, int count) { return std::clamp(int(std::floor(place)) - first, 0, count - 1); };
+    // A frame of the display's size at one device pixel a pixel (the usual case) needs no
+    // floating point: each pixel's centre is its own column and row plus a half.
+    const bool oneToOne = ratio == 1 && scaleX == 1 && scaleY == 1;
     beneath.columns.resize(size_t(std::max(0, target.width())));
     for (int x = 0; x < target.width(); ++x) {
-        beneath.columns[size_t(x)]
-            = frameIndex((origin.x() + (x + 0.5) / ratio) * scaleX, frameArea_.left(), frameImage_.width());
+        beneath.columns[size_t(x)] = oneToOne
+            ? std::clamp(origin.x() + x - frameArea_.left(), 0, frameImage_.width() - 1)
+            : frameIndex((origin.x() + (x + 0.5) / ratio) * scaleX, frameArea_.left(), frameImage_.width());
     }
     beneath.rows.resize(size_t(std::max(0, target.height())));
     for (int y = 0; y < target.height(); ++y) {
-        beneath.rows[size_t(y)]
-            = frameIndex((origin.y() + (y + 0.5) / ratio) * scaleY, frameArea_.top(), frameImage_.height());
+        beneath.rows[size_t(y)] = oneToOne
+            ? std::clamp(origin.y() + y - frameArea_.top(), 0, frameImage_.height() - 1)
+            : frameIndex((origin.y() + (y + 0.5) / ratio) * scaleY, frameArea_.top(), frameImage_.height());
     }
     // One frame pixel a window pixel, the frame holding the whole row: plain copies. Every column
     // is looked at: where the window's pixel centres fall on the frame's pixel edges (a window

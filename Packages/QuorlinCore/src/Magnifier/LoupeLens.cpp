@@ -235,6 +235,13 @@ public:
 #endif
     }
 
+    // Forgets the rows mixed: the source's pixels changed.
+    void forget()
+    {
+        for (Slot& slot : slots_)
+            slot.row = -1;
+    }
+
     // The mixed row `row`, keeping the one of `keep` if it is held.
     const QRgb* row(int row, int keep)
     {
@@ -363,24 +370,18 @@ Coverage coverageOf(const QImage& mask)
 }
 
 struct LensRows::Rows {
-    Rows(int lensWidth, const QRectF& lensTarget, const QImage& lensSource, QRgb lensGround)
-        : width(std::max(0, lensWidth))
-        , target(lensTarget)
-        , source(lensSource)
-        , ground(lensGround)
-        , hasSource(!source.isNull() && !target.isEmpty())
-        , placed(placeColumns(width, target, source, hasSource))
-        , mixed(source, placed.columns, placed.insideFirst, placed.insideEnd)
-    {
-    }
-
-    int width;
+    int width = 0;
     QRectF target;
     QImage source;
-    QRgb ground;
-    bool hasSource;
+    QRgb ground = 0;
+    bool hasSource = false;
+    // The columns' places for the width, the target and the source's size, and the rows of the
+    // source mixed across them (none before the first reset).
+    QSize placedFor;
     PlacedColumns placed;
-    MixedRows mixed;
+    std::optional<MixedRows> mixed;
+    // The source's rows a row of the lens moves by.
+    qreal scaleY = 0;
     // The row last asked for: whether it lies in the target, its two mixed source rows and the
     // weight of the second.
     int row = -1;
@@ -388,6 +389,31 @@ struct LensRows::Rows {
     const QRgb* mixed0 = nullptr;
     const QRgb* mixed1 = nullptr;
     uint weightY = 0;
+
+    void reset(int lensWidth, const QRectF& lensTarget, const QImage& lensSource, QRgb lensGround)
+    {
+        const int newWidth = std::max(0, lensWidth);
+        const bool newHasSource = !lensSource.isNull() && !lensTarget.isEmpty();
+        // Exactly the same target (QRectF's == forgives small differences, the places do not).
+        const bool sameTarget = lensTarget.x() == target.x() && lensTarget.y() == target.y()
+            && lensTarget.width() == target.width() && lensTarget.height() == target.height();
+        const bool samePlaces
+            = mixed && newWidth == width && sameTarget && newHasSource == hasSource && lensSource.size() == placedFor;
+        width = newWidth;
+        target = lensTarget;
+        source = lensSource;
+        ground = lensGround;
+        hasSource = newHasSource;
+        row = -1;
+        if (samePlaces) {
+            mixed->forget();
+            return;
+        }
+        placedFor = source.size();
+        placed = placeColumns(width, target, source, hasSource);
+        mixed.emplace(source, placed.columns, placed.insideFirst, placed.insideEnd);
+        scaleY = hasSource ? source.height() / target.height() : 0;
+    }
 
     void select(int y)
     {
@@ -400,22 +426,27 @@ struct LensRows::Rows {
         if (!rowInside)
             return;
         const int lastY = source.height() - 1;
-        const qreal sy
-            = std::clamp<qreal>((centre - target.top()) * (source.height() / target.height()) - 0.5, 0, lastY);
+        const qreal sy = std::clamp<qreal>((centre - target.top()) * scaleY - 0.5, 0, lastY);
         const int y0 = int(sy);
         const int y1 = std::min(y0 + 1, lastY);
-        mixed0 = mixed.row(y0, y1);
-        mixed1 = mixed.row(y1, y0);
+        mixed0 = mixed->row(y0, y1);
+        mixed1 = mixed->row(y1, y0);
         weightY = uint((sy - y0) * 256);
     }
 };
 
 LensRows::LensRows(int width, const QRectF& target, const QImage& source, QRgb ground)
-    : rows_(std::make_unique<Rows>(width, target, source, ground))
+    : rows_(std::make_unique<Rows>())
 {
+    rows_->reset(width, target, source, ground);
 }
 
 LensRows::~LensRows() = default;
+
+void LensRows::reset(int width, const QRectF& target, const QImage& source, QRgb ground)
+{
+    rows_->reset(width, target, source, ground);
+}
 
 void LensRows::row(int y, QRgb* out, int first, int end)
 {
@@ -596,31 +627,17 @@ void gather(QRgb* out, const QRgb* line, const int* columns, int count)
         out[x] = line[columns[x]];
 }
 
-QUORLIN_UNCHECKED_PIXEL_LOOP
-void drawOver(QRgb* out, const QRgb* overlay, const QRgb* beneath, int count)
+QUORLIN_WIDE_VECTOR_CLONES QUORLIN_UNCHECKED_PIXEL_LOOP void drawOver(
+    QRgb* out, const QRgb* overlay, const QRgb* beneath, int count)
 {
-    for (int x = 0; x < count;) {
-        // Runs of clear pixels (around the loupe's circle) show what lies beneath as it is, runs
-        // of opaque ones their own pixels; only the rest blends.
-        int end = x;
-        while (end < count && alphaOf(overlay[end]) == 0)
-            ++end;
-        if (end > x) {
-            copyRow(out + x, beneath + x, end - x);
-            x = end;
-            continue;
-        }
-        while (end < count && alphaOf(overlay[end]) == 255)
-            ++end;
-        if (end > x) {
-            copyRow(out + x, overlay + x, end - x);
-            x = end;
-            continue;
-        }
-        while (end < count && alphaOf(overlay[end]) != 0 && alphaOf(overlay[end]) != 255)
-            ++end;
-        for (; x < end; ++x)
-            out[x] = overlay[x] + byteMultiply(beneath[x], 255 - alphaOf(overlay[x]));
+    // Where the overlay is clear (around the loupe's circle) what lies beneath shows as it is;
+    // elsewhere it blends, an opaque pixel taking its own place (the product is zero then). One
+    // expression for every pixel: no branch, several pixels at a time.
+    for (int x = 0; x < count; ++x) {
+        const QRgb source = overlay[x];
+        const QRgb under = beneath[x];
+        const uint alpha = alphaOf(source);
+        out[x] = alpha == 0 ? under : source + byteMultiply(under, 255 - alpha);
     }
 }
 

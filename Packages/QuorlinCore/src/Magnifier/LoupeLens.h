@@ -55,6 +55,12 @@ public:
     LensRows(const LensRows&) = delete;
     LensRows& operator=(const LensRows&) = delete;
 
+    // The lens anew, as a new LensRows(width, target, source, ground) gives it, keeping the
+    // columns' places and weights where the width, the target and the source's size stay the same:
+    // a loupe that follows the pointer shows a new part of the display at each frame, the same
+    // size in the same place of the lens.
+    void reset(int width, const QRectF& target, const QImage& source, QRgb ground);
+
     // Writes the pixels [first, end) of row `y` to out[0], out[1], ... (within the width).
     void row(int y, QRgb* out, int first, int end);
     // Whether the pixels [first, end) of row `y` are all taken from the source (false when there

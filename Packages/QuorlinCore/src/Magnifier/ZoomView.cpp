@@ -241,8 +241,9 @@ const ZoomView::LoupePieces& ZoomView::loupePieces(
     LoupeLens::Coverage coverage = LoupeLens::coverageOf(mask);
     std::vector<QRgb> rimCopiedPixels = LoupeLens::packedPixels(rim, rimSpans.copied);
     std::vector<QRgb> rimBlendedPixels = LoupeLens::packedPixels(rim, rimSpans.blended);
+    LoupeOverDesktop::Plan overDesktop(rim.size(), QPoint(reach, reach), lensSize, mask, coverage, rim, rimSpans);
     pieces_.push_back(LoupePieces { size, offset, ratio, std::move(mask), std::move(coverage), std::move(rim), rimSpans,
-        std::move(rimCopiedPixels), std::move(rimBlendedPixels) });
+        std::move(rimCopiedPixels), std::move(rimBlendedPixels), std::move(overDesktop) });
     return pieces_.back();
 }
 
@@ -345,7 +346,8 @@ void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) con
         painter.translate(-origin);
         OverlayView::paintHalo(painter, *carriedHalo_, QSizeF(size()), cursorLocal_, true);
     }
-    const DesktopBeneath beneath = desktopBeneath(target, origin, current.kind != ZoomLoupeLayout::Kind::loupe);
+    const LoupeOverDesktop::Desktop& beneath
+        = desktopBeneath(target, origin, current.kind != ZoomLoupeLayout::Kind::loupe);
     const int width = target.width();
     for (int y = 0; y < target.height(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
@@ -357,42 +359,35 @@ void ZoomView::drawOpaqueWindowPicture(QImage& target, const QPoint& origin) con
 void ZoomView::drawLoupeOverDesktop(const ZoomLoupeLayout& layout, QImage& target, const QPoint& at,
     const QPoint& origin, const LoupePicturePlace& place) const
 {
-    const QSize& pictureSize = place.size;
     const qreal ratio = target.devicePixelRatio();
-    const LoupeParts parts = loupeParts(layout, ratio, pictureSize);
+    const LoupeParts parts = loupeParts(layout, ratio, place.size);
     const LoupePieces& pieces = *parts.pieces;
     const LabelPicture& label = *parts.label;
-    LoupeLens::LensRows lens(parts.lensSize.width(), parts.sourceInLens, parts.source, parts.ground);
-    LoupeOverDesktop::Loupe loupe;
-    loupe.size = pictureSize;
-    loupe.lensAt = QPoint(parts.reach, parts.reach);
-    loupe.lensSize = parts.lensSize;
-    loupe.lens = &lens;
-    loupe.mask = &pieces.mask;
-    loupe.coverage = &pieces.coverage;
-    // As composeLoupe puts them: the rim's spans copied and blended, then the label.
-    loupe.layers = {
-        LoupeOverDesktop::Layer { &pieces.rimSpans.copied, pieces.rimCopiedPixels.data(), QPoint(0, 0), false },
-        LoupeOverDesktop::Layer { &pieces.rimSpans.blended, pieces.rimBlendedPixels.data(), QPoint(0, 0), true },
-        LoupeOverDesktop::Layer { &label.spans, label.pixels.data(), parts.labelAt, true },
-    };
-    // The halo over all of it, around the pointer.
+    if (lens_)
+        lens_->reset(parts.lensSize.width(), parts.sourceInLens, parts.source, parts.ground);
+    else
+        lens_.emplace(parts.lensSize.width(), parts.sourceInLens, parts.source, parts.ground);
+    // Over the lens and the rim, as composeLoupe puts it: the label, then the halo around the
+    // pointer.
+    LoupeOverDesktop::Layer layers[2] = { { &label.spans, label.pixels.data(), parts.labelAt } };
+    size_t layerCount = 1;
     if (carriedHalo_ && cursorOnScreen_) {
         const HaloPicture& halo = haloPicture(ratio);
         const QPointF centre(cursorLocal_.x(), height() - cursorLocal_.y());
         const QPoint pixel(int(std::floor(centre.x())), int(std::floor(centre.y())));
         const QPointF inPicture = QPointF(pixel + halo.fromPixel - place.corner) * ratio;
-        loupe.layers.push_back(LoupeOverDesktop::Layer { &halo.spans, halo.pixels.data(),
-            QPoint(int(std::lround(inPicture.x())), int(std::lround(inPicture.y()))), true });
+        layers[layerCount++] = LoupeOverDesktop::Layer { &halo.spans, halo.pixels.data(),
+            QPoint(int(std::lround(inPicture.x())), int(std::lround(inPicture.y()))) };
     }
-    const DesktopBeneath beneath = desktopBeneath(target, origin, false);
     LoupeOverDesktop::draw(
-        target, at, loupe, [&beneath](int y, QRgb* out, int first, int end) { beneath.copy(y, out, first, end); });
+        target, at, pieces.overDesktop, *lens_, std::span(layers, layerCount), desktopBeneath(target, origin, false));
 }
 
-ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QPoint& origin, bool overBlack) const
+const LoupeOverDesktop::Desktop& ZoomView::desktopBeneath(
+    const QImage& target, const QPoint& origin, bool overBlack) const
 {
-    DesktopBeneath beneath;
+    LoupeOverDesktop::Desktop& beneath = desktop_;
+    beneath.frame = nullptr;
     if (overBlack || frameImage_.isNull() || frameArea_.isEmpty() || width() <= 0 || height() <= 0)
         return beneath;
     beneath.frame = frameImage_.constBits();
@@ -404,15 +399,20 @@ ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QP
     const qreal scaleY = qreal(frameSize_.height()) / height();
     const auto frameIndex
         = [](qreal place, int first, int count) { return std::clamp(int(std::floor(place)) - first, 0, count - 1); };
+    // A frame of the display's size at one device pixel a pixel (the usual case) needs no
+    // floating point: each pixel's centre is its own column and row plus a half.
+    const bool oneToOne = ratio == 1 && scaleX == 1 && scaleY == 1;
     beneath.columns.resize(size_t(std::max(0, target.width())));
     for (int x = 0; x < target.width(); ++x) {
-        beneath.columns[size_t(x)]
-            = frameIndex((origin.x() + (x + 0.5) / ratio) * scaleX, frameArea_.left(), frameImage_.width());
+        beneath.columns[size_t(x)] = oneToOne
+            ? std::clamp(origin.x() + x - frameArea_.left(), 0, frameImage_.width() - 1)
+            : frameIndex((origin.x() + (x + 0.5) / ratio) * scaleX, frameArea_.left(), frameImage_.width());
     }
     beneath.rows.resize(size_t(std::max(0, target.height())));
     for (int y = 0; y < target.height(); ++y) {
-        beneath.rows[size_t(y)]
-            = frameIndex((origin.y() + (y + 0.5) / ratio) * scaleY, frameArea_.top(), frameImage_.height());
+        beneath.rows[size_t(y)] = oneToOne
+            ? std::clamp(origin.y() + y - frameArea_.top(), 0, frameImage_.height() - 1)
+            : frameIndex((origin.y() + (y + 0.5) / ratio) * scaleY, frameArea_.top(), frameImage_.height());
     }
     // One frame pixel a window pixel, the frame holding the whole row: plain copies. Every column
     // is looked at: where the window's pixel centres fall on the frame's pixel edges (a window
@@ -421,33 +421,6 @@ ZoomView::DesktopBeneath ZoomView::desktopBeneath(const QImage& target, const QP
     beneath.straight = !columns.empty()
         && std::adjacent_find(columns.begin(), columns.end(), [](int a, int b) { return b != a + 1; }) == columns.end();
     return beneath;
-}
-
-void ZoomView::DesktopBeneath::copy(int y, QRgb* out, int first, int end) const
-{
-    if (first >= end)
-        return;
-    if (!frame) {
-        std::fill(out, out + (end - first), qRgb(0, 0, 0));
-        return;
-    }
-    const auto* line = reinterpret_cast<const QRgb*>(frame + rows[size_t(y)] * stride);
-    // The same pixels of a row further down are asked for now: the desktop beneath a moving window
-    // is a new part of the frame each time, found in memory, not in the processor's caches, and
-    // its short pieces of rows far apart leave the processor no run to guess the next one from.
-    constexpr int ahead = 2;
-    if (size_t(y + ahead) < rows.size()) {
-        const auto* next = reinterpret_cast<const char*>(frame + rows[size_t(y + ahead)] * stride);
-        const char* from = next + qsizetype(columns[size_t(first)]) * 4;
-        const char* to = next + qsizetype(columns[size_t(end - 1)]) * 4;
-        for (const char* at = from; at <= to; at += 64)
-            __builtin_prefetch(at);
-        __builtin_prefetch(to);
-    }
-    if (straight)
-        LoupeLens::copyRow(out, line + columns.front() + first, end - first);
-    else
-        LoupeLens::gather(out, line, columns.data() + first, end - first);
 }
 
 ZoomView::LoupeParts ZoomView::loupeParts(const ZoomLoupeLayout& layout, qreal ratio, const QSize& pictureSize) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinCore/Magnifier/LoupeLens.h>
+#include <QuorlinCore/Magnifier/LoupeOverDesktop.h>
 #include <QuorlinCore/Magnifier/ZoomLoupeLayout.h>
 
 #include <QElapsedTimer>
@@ -181,18 +182,10 @@ private:
     void drawCenterBox(QPainter& painter, const ZoomLoupeLayout& layout) const;
     // What the screen shows beneath a window at `origin` (view coordinates), the window's device
     // pixels: the latest frame's pixels, the nearest one where the frame does not reach; black
-    // without a frame or with `overBlack`.
-    struct DesktopBeneath {
-        // The frame's rows (none: black).
-        const uchar* frame = nullptr;
-        qsizetype stride = 0;
-        std::vector<int> columns;
-        std::vector<int> rows;
-        bool straight = false;
-        // Writes the pixels [first, end) of the window's row `y` to out[0], out[1], ...
-        void copy(int y, QRgb* out, int first, int end) const;
-    };
-    DesktopBeneath desktopBeneath(const QImage& target, const QPoint& origin, bool overBlack) const;
+    // without a frame or with `overBlack`. Valid until the next call.
+    const LoupeOverDesktop::Desktop& desktopBeneath(const QImage& target, const QPoint& origin, bool overBlack) const;
+    // The last desktopBeneath, its tables kept for the next.
+    mutable LoupeOverDesktop::Desktop desktop_;
     // The frame pixels the lens shows for `crop` (the part of the display the loupe covers): the
     // crop itself, or, where the latest picture does not hold all of it, the same size moved as
     // little as it takes into the picture.
@@ -225,6 +218,8 @@ private:
         // The rim's pixels of rimSpans.copied and rimSpans.blended, packed (LoupeLens::packedPixels).
         std::vector<QRgb> rimCopiedPixels;
         std::vector<QRgb> rimBlendedPixels;
+        // The lens and the rim laid over the desktop (LoupeOverDesktop).
+        LoupeOverDesktop::Plan overDesktop;
     };
     const LoupePieces& loupePieces(const QSize& box, const QSizeF& size, const QPointF& offset, qreal ratio) const;
     mutable std::vector<LoupePieces> pieces_;
@@ -276,6 +271,10 @@ private:
         const QPoint& labelAt, int reach, const QSize& lensSize, const QImage& picture);
     // What the window's picture kept of the last loupe drawn into it (none: draw it whole).
     mutable std::optional<KeptLoupe> kept_;
+    // The lens of the last opaque window's picture drawn in one pass, kept for the next: a loupe that
+    // follows the pointer keeps its columns' places and weights (its source is the frame of that
+    // picture, taken anew before it is read again).
+    mutable std::optional<LoupeLens::LensRows> lens_;
     // The view's own drawing of an opaque window's picture, before it goes over the desktop, where
     // the loupe is not drawn in one pass (the boxes, and a loupe cut between device pixels).
     mutable QImage windowPicture_;

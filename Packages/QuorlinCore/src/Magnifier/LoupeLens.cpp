@@ -704,8 +704,11 @@ QImage view(const QImage& image, const QRect& area)
     const QRect part = area & image.rect();
     if (part.isEmpty())
         return {};
+    // The view holds a reference to the picture's pixels, so that one kept past a change of the
+    // picture (the lens keeps its source between frames) never points at freed memory.
     return QImage(image.constScanLine(part.top()) + qsizetype(part.left()) * 4, part.width(), part.height(),
-        image.bytesPerLine(), image.format());
+        image.bytesPerLine(), image.format(), [](void* held) { delete static_cast<QImage*>(held); },
+        new QImage(image));
 }
 
 } // namespace LoupeLens

@@ -132,8 +132,8 @@ SplitSpans splitSpans(
 // they are, cut to the picture's edges: blendOver where splitSpans found a copy the same.
 void copyOver(QImage& picture, const QImage& overlay, const QPoint& at, const std::vector<Span>& spans);
 
-// The part `area` of `image` as a picture that shares its pixels (no copy); `image` must outlive
-// it and stay unchanged meanwhile.
+// The part `area` of `image` as a picture that shares its pixels (no copy) and keeps them alive;
+// `image` must stay unchanged meanwhile.
 QImage view(const QImage& image, const QRect& area);
 
 } // namespace LoupeLens

@@ -120,6 +120,8 @@ struct LinuxRecordingFrameSource::Stream {
     std::unique_ptr<X11FrameComposer> composer;
     RecordingStreamConfiguration configuration;
     Handler handler;
+    // Whether the look at the desktop as the stream started taught something.
+    bool desktopLearnt = false;
 };
 
 std::unique_ptr<RecordingFrameSource> RecordingFrameSource::create()
@@ -159,6 +161,11 @@ std::optional<DisplayCaptureError> LinuxRecordingFrameSource::startStream(
         stream->configuration.outputSize = stream->configuration.sourceRect.size();
     stream->configuration.framesPerSecond = std::clamp(configuration.framesPerSecond, 1, maximumFramesPerSecond);
     stream->handler = std::move(handler);
+    // The desktop beneath the picture is learnt before the stream is said to run: the windows that
+    // come with a recording once it runs (its HUD above all) then lie over a desktop already seen
+    // there. Looked at again every few seconds on the capture thread (see run).
+    stream->desktopLearnt = stream->composer->learnDesktopBackground(
+        stream->configuration.filter, stream->configuration.sourceRect);
     {
         std::lock_guard lock(mutex_);
         stopRequested_ = false;
@@ -199,12 +206,13 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             },
             Qt::QueuedConnection);
     };
-    // The desktop beneath the picture is learnt before the first frame and looked at again every
-    // few seconds, so that the places our windows (HUD, countdown, halo, border) cover show the
-    // desktop as it was last seen bare there.
+    // The desktop beneath the picture, learnt as the stream started, is looked at again every few
+    // seconds, so that the places our windows (HUD, countdown, halo, border) cover show the
+    // desktop as it was last seen bare there. A look spoilt by windows changing meanwhile (ours
+    // come and go as a recording starts) is taken again soon.
     constexpr auto desktopLookInterval = std::chrono::seconds(3);
-    stream->composer->learnDesktopBackground(configuration.filter, source);
-    auto lastDesktopLook = Clock::now();
+    constexpr auto spoiltLookRetry = std::chrono::milliseconds(250);
+    auto nextDesktopLook = Clock::now() + (stream->desktopLearnt ? desktopLookInterval : spoiltLookRetry);
     quint64 sequence = 0;
     QImage lastImage;
     QPoint lastCursorAt;
@@ -241,9 +249,9 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             return;
         }
         frame.changed = changed;
-        if (changed && Clock::now() - lastDesktopLook >= desktopLookInterval) {
-            stream->composer->learnDesktopBackground(configuration.filter, source);
-            lastDesktopLook = Clock::now();
+        if (changed && Clock::now() >= nextDesktopLook) {
+            const bool learnt = stream->composer->learnDesktopBackground(configuration.filter, source);
+            nextDesktopLook = Clock::now() + (learnt ? desktopLookInterval : spoiltLookRetry);
         }
         if (changed) {
             DisplayCaptureError error;

@@ -45,6 +45,9 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
     XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, sent ? *sent : xcb_query_tree(c, root), nullptr));
     if (!tree)
         return std::nullopt;
+    // The reports that came before the answer are of changes the list already shows: heard now,
+    // against the places as last known, before the list's places become the last known.
+    drainEvents();
 
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
@@ -68,19 +71,25 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
     }
     std::vector<StackedWindow> windows;
     windows.reserve(size_t(std::max(count, 0)));
+    std::vector<std::tuple<xcb_window_t, QRect, bool>> places;
+    places.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, attributeCookies[size_t(i)], nullptr));
         XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[size_t(i)], nullptr));
         if (!attributes || !geometry)
             continue;
-        if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            continue;
         const int border = geometry->border_width;
-        windows.push_back(
-            { children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
-                border, geometry->depth, attributes->override_redirect != 0 });
+        const QRect place(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+        // An input-only window shows nothing.
+        const bool shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        places.emplace_back(children[i], place, shown);
+        if (!shown)
+            continue;
+        windows.push_back({ children[i], place, border, geometry->depth, attributes->override_redirect != 0 });
     }
+    keepPlacesAsRead(places);
     return windows;
 }
 

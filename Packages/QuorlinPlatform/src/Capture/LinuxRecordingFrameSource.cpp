@@ -1,6 +1,7 @@
 #include "Capture/LinuxRecordingFrameSource.h"
 
 #include "Capture/FakeRecordingFrameSource.h"
+#include "Capture/OwnWindowRegistry.h"
 #include "Capture/RecordingTickGrid.h"
 #include "Capture/X11FrameComposer.h"
 #include "Platform/PlatformMode.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -172,6 +174,12 @@ std::optional<DisplayCaptureError> LinuxRecordingFrameSource::startStream(
     }
     const quint64 generation = ++generation_;
     streaming_ = true;
+    // What the video leaves out, the loupe's pictures leave out while it runs.
+    const DisplayCaptureFilter& filter = stream->configuration.filter;
+    keepsLessonToolsAlone_ = filter.leaveOutOwnWindows && filter.keepsLessonToolWindows && !filter.onlyLeftOutOwnWindows
+        && !filter.onlyPointerWindowsLeftOut;
+    if (keepsLessonToolsAlone_)
+        OwnWindowRegistry::shared().beginRecordingOfLessonTools(filter.keptOwnWindows);
     worker_ = std::thread([this, stream, generation] { run(stream, generation); });
     return std::nullopt;
 }
@@ -187,6 +195,8 @@ void LinuxRecordingFrameSource::stopStream()
         worker_.join();
     ++generation_;
     streaming_ = false;
+    if (std::exchange(keepsLessonToolsAlone_, false))
+        OwnWindowRegistry::shared().endRecordingOfLessonTools();
 }
 
 void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 generation)

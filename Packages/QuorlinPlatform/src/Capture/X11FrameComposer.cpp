@@ -332,9 +332,14 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
     const QSet<quint32> pointerWindows
         = filter.onlyPointerWindowsLeftOut ? OwnWindowRegistry::shared().pointerWindows() : QSet<quint32>();
+    // A picture shown in a lesson tool (the loupe's) while a recording keeps the lesson tools alone
+    // of our windows: it leaves out what the video leaves out.
+    const std::optional<QSet<quint32>> keptByRecording
+        = filter.onlyPointerWindowsLeftOut ? OwnWindowRegistry::shared().keptByRecordingOfLessonTools() : std::nullopt;
     // Read at every picture: a lesson tool shown or made since the last one is in this one.
-    const QSet<quint32> lessonTools
-        = filter.keepsLessonToolWindows ? OwnWindowRegistry::shared().lessonToolWindows() : QSet<quint32>();
+    const QSet<quint32> lessonTools = filter.keepsLessonToolWindows || keptByRecording
+        ? OwnWindowRegistry::shared().lessonToolWindows()
+        : QSet<quint32>();
     std::vector<const StackedWindow*> inArea;
     std::vector<size_t> stackIndex;
     std::vector<bool> isOwn(windows->size(), false);
@@ -344,7 +349,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
             d->touch(window.id);
             continue;
         }
-        isOwn[i] = d->isLeftOut(window, registered, pointerWindows, lessonTools, filter);
+        isOwn[i] = d->isLeftOut(window, registered, pointerWindows, lessonTools, keptByRecording, filter);
         inArea.push_back(&window);
         stackIndex.push_back(i);
     }

@@ -523,9 +523,13 @@ struct X11FrameComposer::Impl {
     const Ownership& ownershipOf(const StackedWindow& window);
     // One of our windows that the filter leaves out of the picture. `pointerWindows`: those that
     // show the pointer (read only for a filter that leaves out those alone); `lessonTools`: the
-    // lesson tools' windows (read only for a filter that keeps them).
+    // lesson tools' windows (read only for a filter that keeps them, or with `keptByRecording`);
+    // `keptByRecording`: while a recording keeps the lesson tools alone of our windows, the others
+    // it keeps (a filter that leaves out the pointer's windows alone then leaves out what the
+    // recording does too).
     bool isLeftOut(const StackedWindow& window, const QSet<quint32>& registered, const QSet<quint32>& pointerWindows,
-        const QSet<quint32>& lessonTools, const DisplayFrameSource::Filter& filter);
+        const QSet<quint32>& lessonTools, const std::optional<QSet<quint32>>& keptByRecording,
+        const DisplayFrameSource::Filter& filter);
     // Where a translucent window paints (alpha above 0) within `within`, from its own pixmap, in
     // root coordinates.
     QRegion paintedRegion(const StackedWindow& window, const QRect& within);

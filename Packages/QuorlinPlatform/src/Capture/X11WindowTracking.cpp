@@ -297,12 +297,17 @@ xcb_window_t X11FrameComposer::Impl::findClient(xcb_window_t frame)
 }
 
 bool X11FrameComposer::Impl::isLeftOut(const StackedWindow& window, const QSet<quint32>& registered,
-    const QSet<quint32>& pointerWindows, const QSet<quint32>& lessonTools, const DisplayFrameSource::Filter& filter)
+    const QSet<quint32>& pointerWindows, const QSet<quint32>& lessonTools,
+    const std::optional<QSet<quint32>>& keptByRecording, const DisplayFrameSource::Filter& filter)
 {
-    if (filter.onlyPointerWindowsLeftOut)
+    if (filter.onlyPointerWindowsLeftOut && !keptByRecording)
         return pointerWindows.contains(window.id) || pointerWindows.contains(ownershipOf(window).client);
     const Ownership& owner = ownershipOf(window);
     const auto holds = [&](const QSet<quint32>& set) { return set.contains(window.id) || set.contains(owner.client); };
+    if (filter.onlyPointerWindowsLeftOut) {
+        return holds(pointerWindows)
+            || ((owner.ownedByProcess || holds(registered)) && !holds(lessonTools) && !holds(*keptByRecording));
+    }
     const bool kept = filter.onlyLeftOutOwnWindows ? !holds(*filter.onlyLeftOutOwnWindows)
                                                    : holds(filter.keptOwnWindows) || holds(lessonTools);
     return (owner.ownedByProcess || holds(registered)) && !kept;

@@ -106,6 +106,21 @@ QPixmap LiveToolsStartup::pictureUnderLiveTools(QScreen* screen)
         leaveOut(zoom);
     DisplayFrameSource::Filter filter;
     filter.onlyLeftOutOwnWindows = surfaces;
+    if (recordingKeepsLiveToolsAlone()) {
+        // A recording runs that shows the lesson tools and leaves our other windows out: a
+        // picture under the tools that held the HUD, the capture panel or a bar would bring them
+        // into the video all the same, dimmed under the spotlight or beneath the ink. It holds
+        // what the video holds beneath the tools: the lecture backdrops and the webcam overlay.
+        filter.onlyLeftOutOwnWindows.reset();
+        for (const QWidget* backdrop : windows_->lectureBackdrops()) {
+            if (backdrop && backdrop->testAttribute(Qt::WA_WState_Created))
+                filter.keptOwnWindows.insert(quint32(backdrop->winId()));
+        }
+        if (recording_) {
+            for (const quint32 window : recording_->commands().windowsKeptInVideo())
+                filter.keptOwnWindows.insert(window);
+        }
+    }
     // The source counts in the X server's pixels.
     const qreal ratio = screen->devicePixelRatio();
     const QRect geometry = screen->geometry();
@@ -114,6 +129,21 @@ QPixmap LiveToolsStartup::pictureUnderLiveTools(QScreen* screen)
     QPixmap picture = QPixmap::fromImage(screenPictures_->grab(pixels, QSize(), filter));
     picture.setDevicePixelRatio(ratio);
     return picture;
+}
+
+bool LiveToolsStartup::recordingKeepsLiveToolsAlone() const
+{
+    return settings_.isRecording() && !settings_.recordQuorlinUI() && settings_.recordLectureToolsInRecording();
+}
+
+void LiveToolsStartup::retakePicturesUnderLiveTools()
+{
+    if (!windows_)
+        return;
+    for (OverlayWindow* overlay : windows_->overlayWindows())
+        overlay->retakeScreenPicture();
+    for (DrawingWindow* drawing : windows_->drawingWindows())
+        drawing->retakeScreenPicture();
 }
 
 LiveToolsStartup::~LiveToolsStartup()
@@ -151,6 +181,9 @@ void LiveToolsStartup::wire(HotkeyStartup& hotkeys, RecordingStartup& recording,
     // Escape is kept from the other applications only while it has something to end.
     connect(&settings_, &AppSettings::lecturePresentationActiveChanged, this,
         [this] { modes_->refreshDrawingInputRouting(); });
+    // What the pictures beneath the live tools hold changes as a recording starts and ends (see
+    // pictureUnderLiveTools).
+    connect(&settings_, &AppSettings::isRecordingChanged, this, [this] { retakePicturesUnderLiveTools(); });
     // A presentation left while its audience display was away does not come back with it.
     connect(&settings_, &AppSettings::modeChanged, this, [this] {
         if (settings_.mode() != OverlayMode::presentation)

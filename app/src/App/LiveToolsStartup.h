@@ -97,8 +97,13 @@ private:
     void wireDrawingChrome(RecordingStartup& recording, LectureStartup& lecture);
     // A display's picture without the live tools' own surfaces (overlays, halos, canvases, loupes),
     // for the spotlight and the canvas without a compositing manager; null where they cannot be
-    // left out.
+    // left out. While a recording keeps the live tools alone of our windows, the picture leaves out
+    // our other windows too.
     QPixmap pictureUnderLiveTools(QScreen* screen);
+    // A recording runs that keeps the lesson tools in its video and leaves our other windows out.
+    bool recordingKeepsLiveToolsAlone() const;
+    // The spotlights and canvases that show a picture of the display take it again.
+    void retakePicturesUnderLiveTools();
 
     AppSettings& settings_;
     HotkeyManager& hotkeyManager_;

@@ -672,6 +672,14 @@ void DrawingWindow::refreshLectureBackdropPicture()
     refreshCompositing();
 }
 
+void DrawingWindow::retakeScreenPicture()
+{
+    if (compositing_ || !takesPointer() || backdropTimer_.isActive() || !drawingView_->hasBackdrop()
+        || showsLecturePicture_ || !backdropRetake_.isEmpty())
+        return;
+    showBackdropAtOnce();
+}
+
 void DrawingWindow::applyContentMask()
 {
     if (compositing_ || takesPointer())

@@ -87,6 +87,10 @@ public:
     // Takes the lecture backdrop's picture again after it changed (without compositing, while
     // taking input); back to a picture of the display when the backdrop shows nothing now.
     void refreshLectureBackdropPicture();
+    // Without a compositor, while taking input over a picture of the display (not the lecture
+    // backdrop's), takes that picture again where it can be had without the live tools (what it
+    // holds of our other windows changes as a recording starts or ends); nothing otherwise.
+    void retakeScreenPicture();
     // While the returned value lives, no drawing window that takes no pointer shows anything
     // without a compositor (its ink included), so that a picture of the screen shows what lies
     // below them.

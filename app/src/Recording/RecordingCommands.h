@@ -159,6 +159,9 @@ public:
     // teacher's to open yet.
     bool isUnfinishedRecording(const QString& path) const;
 
+    // Our windows besides the lesson tools that a recording keeps in its video now (the webcam
+    // overlay while it is shown).
+    QList<quint32> windowsKeptInVideo() const { return recordingIncludedWindowNumbers(); }
     // The display of the last recording started from the toggle, else the primary one.
     QScreen* activeRecordingScreen() const;
     // A countdown or a start is under way (a second start is refused meanwhile).

@@ -233,5 +233,6 @@ private:
     bool gone_ = false;
 };
 
-// The frames of a movie of `size`, four a second, as RGB pictures (none when ffmpeg failed).
-QList<QImage> decodedFrames(const QString& path, const QSize& size);
+// The frames of a movie of `size`, four a second (or, with `framesPerSecond` 0, every picture
+// the movie holds, each once), as RGB pictures (none when ffmpeg failed).
+QList<QImage> decodedFrames(const QString& path, const QSize& size, int framesPerSecond = 4);

@@ -301,7 +301,7 @@ bool startCompositor()
     return QuorlinTest::waitUntil([] { return CompositingStatus::shared().isCompositingManagerRunning(); });
 }
 
-QList<QImage> decodedFrames(const QString& path, const QSize& size)
+QList<QImage> decodedFrames(const QString& path, const QSize& size, int framesPerSecond)
 {
     // Into a file, read at once: the hundred megabytes of a few seconds of video, read from the pipe
     // piece by piece, took the test process longer than ffmpeg took to decode them.
@@ -311,10 +311,14 @@ QList<QImage> decodedFrames(const QString& path, const QSize& size)
     const QString raw = folder.filePath(QStringLiteral("frames.rgb"));
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
+    // Every picture as stored: none repeated to fill a frame rate, none dropped.
+    const QStringList rate = framesPerSecond > 0
+        ? QStringList { QStringLiteral("-vf"), QStringLiteral("fps=%1").arg(framesPerSecond) }
+        : QStringList { QStringLiteral("-fps_mode"), QStringLiteral("passthrough") };
     process.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
-            QStringLiteral("fps=4"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-            QStringLiteral("rgb24"), QStringLiteral("-y"), raw });
+        QStringList { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path } + rate
+            + QStringList { QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("rgb24"), QStringLiteral("-y"), raw });
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     // The frames are read-only pictures over one mapping of the file, which lives as long as the

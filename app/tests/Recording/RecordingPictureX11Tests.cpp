@@ -16,6 +16,7 @@
 #include "../../../Packages/QuorlinRecordingKit/tests/Recorder/MediaProbe.h"
 #include "X11Keycodes.h"
 
+#include <BusyMachine.h>
 #include <TestEnvironment.h>
 #include <X11TestInput.h>
 
@@ -33,11 +34,7 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <vector>
-
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -62,35 +59,6 @@ protected:
         gradient.setColorAt(1, QColor(210, 170, 80));
         painter.fillRect(rect(), gradient);
     }
-};
-
-// Twice the cores' worth of busy loops until the object goes (at most two minutes), in a program
-// of its own as other work on the machine would be: in a session of its own, which the scheduler
-// weighs against the application's session as a whole. Loops inside the test's own session would
-// each count as much as one of the application's threads, a load no user's machine puts on it.
-class BusyMachine {
-public:
-    BusyMachine()
-    {
-        const unsigned count = 2 * std::max(1u, std::thread::hardware_concurrency());
-        loops_.setChildProcessModifier([] { ::setsid(); });
-        loops_.setStandardOutputFile(QProcess::nullDevice());
-        loops_.setStandardErrorFile(QProcess::nullDevice());
-        loops_.start(QStringLiteral("timeout"),
-            { QStringLiteral("120"), QStringLiteral("sh"), QStringLiteral("-c"),
-                QStringLiteral("for i in $(seq %1); do (while :; do :; done) & done; wait").arg(count) });
-        loops_.waitForStarted(QuorlinTest::loadedMachineCeilingMs);
-    }
-    ~BusyMachine()
-    {
-        // The loops share the session's process group, whose leader is the started program.
-        if (loops_.processId() > 0)
-            ::kill(-pid_t(loops_.processId()), SIGKILL);
-        loops_.waitForFinished(QuorlinTest::loadedMachineCeilingMs);
-    }
-
-private:
-    QProcess loops_;
 };
 
 QStringList recordedFiles(const QString& folder)
@@ -224,9 +192,9 @@ public:
         };
         if (!region_)
             restPointer(inside(0.5, 0.5));
-        std::unique_ptr<BusyMachine> busy;
+        std::unique_ptr<QuorlinTest::BusyMachine> busy;
         if (c.busy)
-            busy = std::make_unique<BusyMachine>();
+            busy = std::make_unique<QuorlinTest::BusyMachine>();
 
         const QString& log = this->log();
         const qsizetype started = log.count(QLatin1String("Quorlin Recording: state recording=1"));

@@ -165,6 +165,15 @@ void OverlayWindow::takeScreenPicture()
     m_pictureHold.reset();
 }
 
+void OverlayWindow::retakeScreenPicture()
+{
+    if (m_overlayView->compositing() || !m_overlayView->spotlightActive() || m_pictureTimer.isActive()
+        || !m_targetScreen || !m_screenPicture)
+        return;
+    if (const QPixmap picture = m_screenPicture(m_targetScreen); !picture.isNull())
+        showSpotlightOver(picture);
+}
+
 void OverlayWindow::showSpotlightOver(const QPixmap& picture)
 {
     m_overlayView->setUnderlay(picture, false);

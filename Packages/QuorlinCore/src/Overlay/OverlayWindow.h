@@ -83,6 +83,10 @@ public:
     bool screenPicturePending() const { return m_pictureTimer.isActive(); }
     // Takes the spotlight's pending picture of the screen now (the timer's work).
     void takeScreenPicture();
+    // Without a compositor, a spotlight that shows over its picture of the screen takes that
+    // picture again, at once where it can be had without the live tools (what it holds of our
+    // other windows changes as a recording starts or ends); nothing otherwise.
+    void retakeScreenPicture();
 
     // The time the windows below get to repaint where an overlay stopped showing.
     static constexpr int screenPictureDelayMs = 150;

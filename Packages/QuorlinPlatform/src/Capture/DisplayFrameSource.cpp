@@ -3,6 +3,7 @@
 #include "Capture/FakeDisplayFrameSource.h"
 #include "Capture/LinuxDisplayFrameSource.h"
 #include "Capture/OwnWindowRegistry.h"
+#include "Capture/SeeThroughWindowBackgrounds.h"
 #include "Platform/PlatformMode.h"
 
 #include <algorithm>
@@ -63,11 +64,14 @@ bool DisplayFrameSource::isPointerWindow(quint32 windowId)
 void DisplayFrameSource::registerLessonToolWindow(quint32 windowId)
 {
     OwnWindowRegistry::shared().addLessonToolWindow(windowId);
+    // Kept in pictures, a lesson tool must never show a copy of our other windows.
+    SeeThroughWindowBackgrounds::follow(windowId);
 }
 
 void DisplayFrameSource::unregisterLessonToolWindow(quint32 windowId)
 {
     OwnWindowRegistry::shared().removeLessonToolWindow(windowId);
+    SeeThroughWindowBackgrounds::forget(windowId);
 }
 
 bool DisplayFrameSource::isLessonToolWindow(quint32 windowId)

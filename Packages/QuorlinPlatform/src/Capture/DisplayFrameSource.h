@@ -94,7 +94,9 @@ public:
     static bool isPointerWindow(quint32 windowId);
     // Windows of this application that are lesson tools (the pointer overlays, the halo, the
     // loupe, the drawing canvases, the lecture backdrops): kept in the pictures whose filter asks
-    // for them (Filter::keepsLessonToolWindows). Any thread.
+    // for them (Filter::keepsLessonToolWindows). Any thread; on the GUI thread a see-through one
+    // also gets a clear background (SeeThroughWindowBackgrounds), so that it never shows a copy of
+    // what lay beneath it when it came.
     static void registerLessonToolWindow(quint32 windowId);
     static void unregisterLessonToolWindow(quint32 windowId);
     static bool isLessonToolWindow(quint32 windowId);

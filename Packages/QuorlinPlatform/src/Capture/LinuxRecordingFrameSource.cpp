@@ -1,6 +1,7 @@
 #include "Capture/LinuxRecordingFrameSource.h"
 
 #include "Capture/FakeRecordingFrameSource.h"
+#include "Capture/OwnWindowRegistry.h"
 #include "Capture/RecordingTickGrid.h"
 #include "Capture/X11FrameComposer.h"
 #include "Platform/PlatformMode.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -120,6 +122,8 @@ struct LinuxRecordingFrameSource::Stream {
     std::unique_ptr<X11FrameComposer> composer;
     RecordingStreamConfiguration configuration;
     Handler handler;
+    // Whether the look at the desktop as the stream started taught something.
+    bool desktopLearnt = false;
 };
 
 std::unique_ptr<RecordingFrameSource> RecordingFrameSource::create()
@@ -159,12 +163,23 @@ std::optional<DisplayCaptureError> LinuxRecordingFrameSource::startStream(
         stream->configuration.outputSize = stream->configuration.sourceRect.size();
     stream->configuration.framesPerSecond = std::clamp(configuration.framesPerSecond, 1, maximumFramesPerSecond);
     stream->handler = std::move(handler);
+    // The desktop beneath the picture is learnt before the stream is said to run: the windows that
+    // come with a recording once it runs (its HUD above all) then lie over a desktop already seen
+    // there. Looked at again every few seconds on the capture thread (see run).
+    stream->desktopLearnt = stream->composer->learnDesktopBackground(
+        stream->configuration.filter, stream->configuration.sourceRect);
     {
         std::lock_guard lock(mutex_);
         stopRequested_ = false;
     }
     const quint64 generation = ++generation_;
     streaming_ = true;
+    // What the video leaves out, the loupe's pictures leave out while it runs.
+    const DisplayCaptureFilter& filter = stream->configuration.filter;
+    keepsLessonToolsAlone_ = filter.leaveOutOwnWindows && filter.keepsLessonToolWindows && !filter.onlyLeftOutOwnWindows
+        && !filter.onlyPointerWindowsLeftOut;
+    if (keepsLessonToolsAlone_)
+        OwnWindowRegistry::shared().beginRecordingOfLessonTools(filter.keptOwnWindows);
     worker_ = std::thread([this, stream, generation] { run(stream, generation); });
     return std::nullopt;
 }
@@ -180,6 +195,8 @@ void LinuxRecordingFrameSource::stopStream()
         worker_.join();
     ++generation_;
     streaming_ = false;
+    if (std::exchange(keepsLessonToolsAlone_, false))
+        OwnWindowRegistry::shared().endRecordingOfLessonTools();
 }
 
 void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 generation)
@@ -199,12 +216,13 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             },
             Qt::QueuedConnection);
     };
-    // The desktop beneath the picture is learnt before the first frame and looked at again every
-    // few seconds, so that the places our windows (HUD, countdown, halo, border) cover show the
-    // desktop as it was last seen bare there.
+    // The desktop beneath the picture, learnt as the stream started, is looked at again every few
+    // seconds, so that the places our windows (HUD, countdown, halo, border) cover show the
+    // desktop as it was last seen bare there. A look spoilt by windows changing meanwhile (ours
+    // come and go as a recording starts) is taken again soon.
     constexpr auto desktopLookInterval = std::chrono::seconds(3);
-    stream->composer->learnDesktopBackground(configuration.filter, source);
-    auto lastDesktopLook = Clock::now();
+    constexpr auto spoiltLookRetry = std::chrono::milliseconds(250);
+    auto nextDesktopLook = Clock::now() + (stream->desktopLearnt ? desktopLookInterval : spoiltLookRetry);
     quint64 sequence = 0;
     QImage lastImage;
     QPoint lastCursorAt;
@@ -241,9 +259,9 @@ void LinuxRecordingFrameSource::run(std::shared_ptr<Stream> stream, quint64 gene
             return;
         }
         frame.changed = changed;
-        if (changed && Clock::now() - lastDesktopLook >= desktopLookInterval) {
-            stream->composer->learnDesktopBackground(configuration.filter, source);
-            lastDesktopLook = Clock::now();
+        if (changed && Clock::now() >= nextDesktopLook) {
+            const bool learnt = stream->composer->learnDesktopBackground(configuration.filter, source);
+            nextDesktopLook = Clock::now() + (learnt ? desktopLookInterval : spoiltLookRetry);
         }
         if (changed) {
             DisplayCaptureError error;

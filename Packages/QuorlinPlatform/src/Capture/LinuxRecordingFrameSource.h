@@ -30,5 +30,7 @@ private:
     std::condition_variable wake_;
     bool stopRequested_ = false;
     bool streaming_ = false;
+    // The running stream keeps the lesson tools alone of our windows (told to OwnWindowRegistry).
+    bool keepsLessonToolsAlone_ = false;
     std::atomic<quint64> generation_ { 0 };
 };

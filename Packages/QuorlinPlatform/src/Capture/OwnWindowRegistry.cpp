@@ -42,6 +42,28 @@ bool OwnWindowRegistry::isPointerWindow(quint32 windowId) const
     return pointerWindows_.contains(windowId);
 }
 
+void OwnWindowRegistry::beginRecordingOfLessonTools(const QSet<quint32>& kept)
+{
+    QMutexLocker lock(&mutex_);
+    ++lessonToolRecordings_;
+    keptByRecording_ = kept;
+}
+
+void OwnWindowRegistry::endRecordingOfLessonTools()
+{
+    QMutexLocker lock(&mutex_);
+    if (lessonToolRecordings_ > 0 && --lessonToolRecordings_ == 0)
+        keptByRecording_.clear();
+}
+
+std::optional<QSet<quint32>> OwnWindowRegistry::keptByRecordingOfLessonTools() const
+{
+    QMutexLocker lock(&mutex_);
+    if (lessonToolRecordings_ == 0)
+        return std::nullopt;
+    return keptByRecording_;
+}
+
 void OwnWindowRegistry::addClientRange(quint32 base, quint32 mask)
 {
     if (mask == 0)

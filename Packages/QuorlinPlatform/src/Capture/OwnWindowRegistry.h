@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QSet>
 
+#include <optional>
+
 // What counts as one of this application's own windows when a picture leaves them out: window
 // ids registered by the application, and every id from the resource range of an X connection this
 // process owns (Qt's connection above all). Safe on any thread.
@@ -31,6 +33,15 @@ public:
     void removeLessonToolWindow(quint32 windowId);
     QSet<quint32> lessonToolWindows() const;
 
+    // A recording runs that keeps the lesson tools in its video and leaves our other windows out
+    // (except `kept`, the webcam overlay): the pictures shown in a lesson tool (the loupe's, which
+    // otherwise show our other windows as the user sees them) leave out what the video leaves
+    // out, so that the loupe brings no HUD or panel into it. Counted: each start is ended once.
+    void beginRecordingOfLessonTools(const QSet<quint32>& kept);
+    void endRecordingOfLessonTools();
+    // While such a recording runs, the windows of ours besides the lesson tools that it keeps.
+    std::optional<QSet<quint32>> keptByRecordingOfLessonTools() const;
+
     // An X client's ids are `base | n` for n within `mask` (from the connection's setup).
     void addClientRange(quint32 base, quint32 mask);
     bool isInOwnClientRange(quint32 windowId) const;
@@ -47,5 +58,7 @@ private:
     QSet<quint32> windows_;
     QSet<quint32> pointerWindows_;
     QSet<quint32> lessonToolWindows_;
+    int lessonToolRecordings_ = 0;
+    QSet<quint32> keptByRecording_;
     QList<Range> ranges_;
 };

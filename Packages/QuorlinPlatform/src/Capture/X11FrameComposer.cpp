@@ -332,9 +332,14 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     const QSet<quint32> registered = OwnWindowRegistry::shared().windows();
     const QSet<quint32> pointerWindows
         = filter.onlyPointerWindowsLeftOut ? OwnWindowRegistry::shared().pointerWindows() : QSet<quint32>();
+    // A picture shown in a lesson tool (the loupe's) while a recording keeps the lesson tools alone
+    // of our windows: it leaves out what the video leaves out.
+    const std::optional<QSet<quint32>> keptByRecording
+        = filter.onlyPointerWindowsLeftOut ? OwnWindowRegistry::shared().keptByRecordingOfLessonTools() : std::nullopt;
     // Read at every picture: a lesson tool shown or made since the last one is in this one.
-    const QSet<quint32> lessonTools
-        = filter.keepsLessonToolWindows ? OwnWindowRegistry::shared().lessonToolWindows() : QSet<quint32>();
+    const QSet<quint32> lessonTools = filter.keepsLessonToolWindows || keptByRecording
+        ? OwnWindowRegistry::shared().lessonToolWindows()
+        : QSet<quint32>();
     std::vector<const StackedWindow*> inArea;
     std::vector<size_t> stackIndex;
     std::vector<bool> isOwn(windows->size(), false);
@@ -344,7 +349,7 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
             d->touch(window.id);
             continue;
         }
-        isOwn[i] = d->isLeftOut(window, registered, pointerWindows, lessonTools, filter);
+        isOwn[i] = d->isLeftOut(window, registered, pointerWindows, lessonTools, keptByRecording, filter);
         inArea.push_back(&window);
         stackIndex.push_back(i);
     }
@@ -364,11 +369,21 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     }
     QRegion ownArea;
     QRegion bare(area);
+    // Where the other windows hide the desktop, and where, under a compositing manager, their
+    // translucent paint lies over it.
+    const bool blended = d->compositingManagerRunning();
+    QRegion solidShapes;
+    QRegion seeThroughShapes;
     for (size_t i : stackIndex) {
-        if (isOwn[i])
+        if (isOwn[i]) {
             ownArea += shapes[i];
+            continue;
+        }
+        bare -= shapes[i];
+        if (blended && (*windows)[i].depth == 32)
+            seeThroughShapes += shapes[i];
         else
-            bare -= shapes[i];
+            solidShapes += shapes[i];
     }
     // Where our windows were a moment ago may still show them (a compositing manager repaints a
     // place that a window left a little later): it counts as theirs for a moment more.
@@ -468,7 +483,6 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
     // no compositing manager paints something else there.
     if (!unknown.isEmpty() && !d->rootPixmap && !d->compositingManagerRunning())
         unknown = d->readRootBackground(reader, unknown, area.topLeft());
-    holes += unknown.translated(-area.topLeft());
     d->madeUpDesktop = !unknown.isEmpty();
 
     // The opaque windows beneath ours first, then the places nothing could show made up from
@@ -489,14 +503,59 @@ QImage X11FrameComposer::compose(const QRect& rect, const DisplayFrameSource::Fi
         reader.finish();
     };
     readPieces(false);
-    holes += reader.takeMissedArea();
-    if (!holes.isEmpty()) {
-        // A window whose pixels could not be read shows the desktop remembered there, if any.
-        const QRegion missedWindows = (holes.translated(area.topLeft()) - unknown);
-        const QRegion stillUnknown = d->desktop.paint(image, area.topLeft(), missedWindows, d->screen.size());
-        holes = (unknown + stillUnknown).translated(-area.topLeft());
-        DesktopReconstruction::fillFromSurroundings(image, holes);
+    // A window whose pixels could not be read shows the desktop remembered there, if any.
+    const QRegion missedWindows = (holes + reader.takeMissedArea()).translated(area.topLeft()) - unknown;
+    const QRegion stillMissed = d->desktop.paint(image, area.topLeft(), missedWindows, d->screen.size());
+    if (!unknown.isEmpty()) {
+        // The desktop never seen beneath our windows is made up from the desktop's own pixels
+        // beside them: another window there (a tray in the corner) lends it nothing. Where a
+        // compositing manager shows a translucent window over the desktop beside them (a
+        // spotlight dimming the display), that window's paint is first taken out of those pixels
+        // and put back after: it is blended over the made-up desktop below, as over the real one
+        // around it, and nothing is dimmed twice.
+        const QRegion screenDesktop = shown - solidShapes;
+        const QRegion desktopShown = screenDesktop + (background - unknown - missedWindows);
+        const QRegion beside = ((unknown.translated(1, 0) + unknown.translated(-1, 0) + unknown.translated(0, 1)
+                                    + unknown.translated(0, -1))
+                                   - unknown)
+            & screenDesktop & seeThroughShapes;
+        std::vector<QRgb> asShown;
+        QRegion hidden;
+        if (!beside.isEmpty()) {
+            for (const QRect& r : beside.translated(-area.topLeft())) {
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + r.left();
+                    asShown.insert(asShown.end(), row, row + r.width());
+                }
+            }
+            // Top to bottom: the topmost paint comes out first.
+            for (size_t i = windows->size(); i-- > 0;) {
+                const StackedWindow& window = (*windows)[i];
+                const QRegion part = isOwn[i] || window.depth != 32 ? QRegion() : beside & shapes[i];
+                if (part.isEmpty())
+                    continue;
+                const xcb_pixmap_t pixmap = d->takePixmapId();
+                xcb_composite_name_window_pixmap(d->c, window.id, pixmap);
+                named.push_back(pixmap);
+                for (const QRect& r : part)
+                    reader.read(pixmap, r.translated(-window.rect.topLeft()), r.topLeft(), PixelReader::Mode::unblend);
+            }
+            reader.finish();
+            hidden = reader.takeHiddenArea().translated(area.topLeft());
+        }
+        const QRegion barriers = QRegion(area) - desktopShown - unknown + hidden;
+        DesktopReconstruction::fillFromSurroundings(
+            image, unknown.translated(-area.topLeft()), barriers.translated(-area.topLeft()));
+        auto kept = asShown.cbegin();
+        for (const QRect& r : beside.translated(-area.topLeft())) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                std::copy_n(kept, r.width(), reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left());
+                kept += r.width();
+            }
+        }
     }
+    if (!stillMissed.isEmpty())
+        DesktopReconstruction::fillFromSurroundings(image, stillMissed.translated(-area.topLeft()));
     readPieces(true);
     for (xcb_pixmap_t pixmap : named) {
         xcb_free_pixmap(d->c, pixmap);
@@ -594,10 +653,12 @@ bool X11FrameComposer::learnDesktopBackground(const DisplayFrameSource::Filter& 
     for (const StackedWindow& window : *windows) {
         if ((window.rect & look).isEmpty())
             continue;
-        if (seeThrough && window.depth == 32)
-            bare -= d->paintedRegion(window, look);
-        else
+        if (seeThrough && window.depth == 32) {
+            const QRegion painted = d->paintedRegion(window, look);
+            bare -= painted;
+        } else {
             shaped.push_back(&window);
+        }
     }
     for (const QRegion& region : d->shapesOf(shaped))
         bare -= region;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -108,8 +109,46 @@ struct X11FrameComposer::Impl {
     quint64 placedChanges = 0;
     quint64 unplacedChanges = 0;
     std::vector<xcb_window_t> windowsToPlace;
-    // Where each top-level window was last reported to lie (created or configured).
+    // Where each top-level window lies as the window list last read says, or as the server
+    // reported since (created or configured), shown or not; kept from one look to the next, so that
+    // a window restacked in place (ours are, whenever one of them comes to the front) is known not
+    // to have moved.
     std::unordered_map<xcb_window_t, QRect> lastPlaces;
+    // The top-level windows not shown (unmapped, or created and not mapped yet) as last read or
+    // reported: moving or restacking one changes nothing on the screen.
+    QSet<xcb_window_t> unshownWindows;
+    // Whether lastPlaces holds a list read before.
+    bool placesRead = false;
+    // Takes the places of the root's children as just read (`shown`: viewable) for the last ones.
+    // A window shown in another place than the list before said (or shown only in one of the two)
+    // changed there since, heard or not: between two pictures of a stream nobody listens, and a
+    // compositing manager may still show our halo where it was a picture ago.
+    void keepPlacesAsRead(const std::vector<std::tuple<xcb_window_t, QRect, bool>>& children)
+    {
+        std::unordered_map<xcb_window_t, QRect> shownBefore;
+        if (placesRead) {
+            for (const auto& [window, place] : lastPlaces) {
+                if (!unshownWindows.contains(window))
+                    shownBefore.emplace(window, place);
+            }
+        }
+        lastPlaces.clear();
+        unshownWindows.clear();
+        for (const auto& [window, place, shown] : children) {
+            lastPlaces[window] = place;
+            if (!shown)
+                unshownWindows.insert(window);
+            const auto before = shownBefore.find(window);
+            if (placesRead && shown && (before == shownBefore.end() || before->second != place))
+                changedPlace(before == shownBefore.end() ? place : before->second | place);
+            if (before != shownBefore.end() && (!shown || before->second == place))
+                shownBefore.erase(before);
+        }
+        // Gone, hidden, or moved (its new place is counted above).
+        for (const auto& [window, place] : shownBefore)
+            changedPlace(place);
+        placesRead = true;
+    }
     // The places of movedPlaces heard within ownPlaceLinger before `now`; drops older ones.
     QRegion recentlyMovedPlaces(std::chrono::steady_clock::time_point now)
     {
@@ -209,7 +248,7 @@ struct X11FrameComposer::Impl {
                 // A restack alone changes which window shows where windows overlap, not where the
                 // desktop lies bare.
                 const std::optional<QRect> before = lastPlaceOf(configure.window);
-                if (before != after)
+                if (before != after && !unshownWindows.contains(configure.window))
                     changedPlace(before ? *before | after : after);
                 lastPlaces[configure.window] = after;
                 if (!followConfigure(configure))
@@ -223,6 +262,7 @@ struct X11FrameComposer::Impl {
                 ++placedChanges;
                 stackChanged = true;
                 if (create.parent == root) {
+                    unshownWindows.insert(create.window);
                     const int border = create.border_width;
                     lastPlaces[create.window]
                         = QRect(create.x, create.y, create.width + 2 * border, create.height + 2 * border);
@@ -235,6 +275,7 @@ struct X11FrameComposer::Impl {
                 ++placedChanges;
                 stackChanged = true;
                 lastPlaces.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+                unshownWindows.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
                 knownShapes.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
                 break;
             case XCB_UNMAP_NOTIFY:
@@ -248,6 +289,10 @@ struct X11FrameComposer::Impl {
                 ++placedChanges;
                 stackChanged = true;
                 changedWindow(window);
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                    unshownWindows.remove(window);
+                else
+                    unshownWindows.insert(window);
                 break;
             }
             case XCB_REPARENT_NOTIFY:
@@ -343,8 +388,7 @@ struct X11FrameComposer::Impl {
         const uint32_t none = 0;
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &none);
         readWatched = false;
-        // Known only while the reports come: what the next watch hears starts afresh.
-        lastPlaces.clear();
+        // Windows whose place was unknown when they changed: the next look's list places them.
         windowsToPlace.clear();
     }
 
@@ -479,9 +523,13 @@ struct X11FrameComposer::Impl {
     const Ownership& ownershipOf(const StackedWindow& window);
     // One of our windows that the filter leaves out of the picture. `pointerWindows`: those that
     // show the pointer (read only for a filter that leaves out those alone); `lessonTools`: the
-    // lesson tools' windows (read only for a filter that keeps them).
+    // lesson tools' windows (read only for a filter that keeps them, or with `keptByRecording`);
+    // `keptByRecording`: while a recording keeps the lesson tools alone of our windows, the others
+    // it keeps (a filter that leaves out the pointer's windows alone then leaves out what the
+    // recording does too).
     bool isLeftOut(const StackedWindow& window, const QSet<quint32>& registered, const QSet<quint32>& pointerWindows,
-        const QSet<quint32>& lessonTools, const DisplayFrameSource::Filter& filter);
+        const QSet<quint32>& lessonTools, const std::optional<QSet<quint32>>& keptByRecording,
+        const DisplayFrameSource::Filter& filter);
     // Where a translucent window paints (alpha above 0) within `within`, from its own pixmap, in
     // root coordinates.
     QRegion paintedRegion(const StackedWindow& window, const QRect& within);

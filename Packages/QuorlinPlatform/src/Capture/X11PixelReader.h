@@ -4,6 +4,7 @@
 #include <QuorlinPlatform/Platform/XcbReply.h>
 
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
@@ -15,6 +16,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -99,12 +101,56 @@ QUORLIN_UNCHECKED_PIXEL_LOOP inline void copyOpaque(const uint8_t* source, int s
     }
 }
 
+// Takes a translucent layer (premultiplied pixels) back out of the picture where a compositing
+// manager blended it over what lies beneath: the picture then shows what lies beneath. Where the
+// layer is opaque nothing beneath shows; those pixels stay as they are and are listed in `hidden`
+// (as runs along rows, in the picture's coordinates).
+QUORLIN_UNCHECKED_PIXEL_LOOP inline void takeLayerOut(
+    const uint8_t* layer, int layerStride, QImage& target, const QPoint& at, const QSize& size, QList<QRect>& hidden)
+{
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(layer + qsizetype(y) * layerStride);
+        auto* to = reinterpret_cast<quint32*>(bits + (at.y() + y) * stride) + at.x();
+        int hiddenFrom = -1;
+        for (int x = 0; x <= size.width(); ++x) {
+            const quint32 paint = x < size.width() ? from[x] : 0;
+            const int alpha = int(paint >> 24);
+            if (alpha == 255) {
+                if (hiddenFrom < 0)
+                    hiddenFrom = x;
+                continue;
+            }
+            if (hiddenFrom >= 0) {
+                hidden.append(QRect(at.x() + hiddenFrom, at.y() + y, x - hiddenFrom, 1));
+                hiddenFrom = -1;
+            }
+            if (alpha == 0 || x == size.width())
+                continue;
+            // shown = paint + beneath × (255 − alpha) / 255, for each channel.
+            const int rest = 255 - alpha;
+            const quint32 shown = to[x];
+            quint32 beneath = 0xff000000u;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int value = ((int((shown >> shift) & 0xff) - int((paint >> shift) & 0xff)) * 255 + rest / 2) / rest;
+                beneath |= quint32(std::clamp(value, 0, 255)) << shift;
+            }
+            to[x] = beneath;
+        }
+    }
+}
+
 // Reads rectangles of drawables into the picture. Requests are pipelined and their pixels copied
 // in request order when the shared segment is full or at the end, so a translucent window is
 // blended over whatever was read beneath it.
 class PixelReader {
 public:
-    enum class Mode { opaque, blend };
+    // opaque: the pixels replace the picture's; blend: a translucent window's pixels go over what
+    // the picture shows; unblend: a translucent window's pixels are taken back out of the picture
+    // (takeLayerOut), and where the window is opaque the picture's pixels are listed in
+    // takeHiddenArea().
+    enum class Mode { opaque, blend, unblend };
 
     // `segment` null: plain GetImage requests.
     PixelReader(xcb_connection_t* c, ShmSegment* segment, QImage& target, const QPoint& origin)
@@ -160,10 +206,14 @@ public:
                 // The caller makes the place up from what lies around it (never black).
                 if (pending.mode == Mode::opaque)
                     missedArea_ += at;
+                else if (pending.mode == Mode::unblend)
+                    unreadLayers_ += at;
                 continue;
             }
             if (pending.mode == Mode::opaque) {
                 copyOpaque(pixels, at.width() * 4, target_, at.topLeft(), at.size());
+            } else if (pending.mode == Mode::unblend) {
+                takeLayerOut(pixels, at.width() * 4, target_, at.topLeft(), at.size(), hidden_);
             } else {
                 const QImage layer(
                     pixels, at.width(), at.height(), at.width() * 4, QImage::Format_ARGB32_Premultiplied);
@@ -179,6 +229,16 @@ public:
     bool missed() const { return missed_; }
     // Where opaque requests brought no pixels, in the picture's coordinates; taken once.
     QRegion takeMissedArea() { return std::exchange(missedArea_, QRegion()); }
+    // Where unblend requests met an opaque layer (or brought no pixels), in the picture's
+    // coordinates; taken once.
+    QRegion takeHiddenArea()
+    {
+        QRegion area;
+        for (const QRect& run : std::as_const(hidden_))
+            area += run;
+        hidden_.clear();
+        return area + std::exchange(unreadLayers_, QRegion());
+    }
 
 private:
     struct Pending {
@@ -197,6 +257,8 @@ private:
     size_t offset_ = 0;
     bool missed_ = false;
     QRegion missedArea_;
+    QList<QRect> hidden_;
+    QRegion unreadLayers_;
 };
 
 } // namespace X11Capture

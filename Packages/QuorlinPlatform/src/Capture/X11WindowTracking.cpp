@@ -45,6 +45,9 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
     XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, sent ? *sent : xcb_query_tree(c, root), nullptr));
     if (!tree)
         return std::nullopt;
+    // The reports that came before the answer are of changes the list already shows: heard now,
+    // against the places as last known, before the list's places become the last known.
+    drainEvents();
 
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
@@ -68,19 +71,25 @@ std::optional<std::vector<StackedWindow>> X11FrameComposer::Impl::readStack(std:
     }
     std::vector<StackedWindow> windows;
     windows.reserve(size_t(std::max(count, 0)));
+    std::vector<std::tuple<xcb_window_t, QRect, bool>> places;
+    places.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, attributeCookies[size_t(i)], nullptr));
         XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[size_t(i)], nullptr));
         if (!attributes || !geometry)
             continue;
-        if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            continue;
         const int border = geometry->border_width;
-        windows.push_back(
-            { children[i], QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
-                border, geometry->depth, attributes->override_redirect != 0 });
+        const QRect place(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+        // An input-only window shows nothing.
+        const bool shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        places.emplace_back(children[i], place, shown);
+        if (!shown)
+            continue;
+        windows.push_back({ children[i], place, border, geometry->depth, attributes->override_redirect != 0 });
     }
+    keepPlacesAsRead(places);
     return windows;
 }
 
@@ -288,12 +297,17 @@ xcb_window_t X11FrameComposer::Impl::findClient(xcb_window_t frame)
 }
 
 bool X11FrameComposer::Impl::isLeftOut(const StackedWindow& window, const QSet<quint32>& registered,
-    const QSet<quint32>& pointerWindows, const QSet<quint32>& lessonTools, const DisplayFrameSource::Filter& filter)
+    const QSet<quint32>& pointerWindows, const QSet<quint32>& lessonTools,
+    const std::optional<QSet<quint32>>& keptByRecording, const DisplayFrameSource::Filter& filter)
 {
-    if (filter.onlyPointerWindowsLeftOut)
+    if (filter.onlyPointerWindowsLeftOut && !keptByRecording)
         return pointerWindows.contains(window.id) || pointerWindows.contains(ownershipOf(window).client);
     const Ownership& owner = ownershipOf(window);
     const auto holds = [&](const QSet<quint32>& set) { return set.contains(window.id) || set.contains(owner.client); };
+    if (filter.onlyPointerWindowsLeftOut) {
+        return holds(pointerWindows)
+            || ((owner.ownedByProcess || holds(registered)) && !holds(lessonTools) && !holds(*keptByRecording));
+    }
     const bool kept = filter.onlyLeftOutOwnWindows ? !holds(*filter.onlyLeftOutOwnWindows)
                                                    : holds(filter.keptOwnWindows) || holds(lessonTools);
     return (owner.ownedByProcess || holds(registered)) && !kept;

@@ -85,3 +85,41 @@ TEST(DesktopReconstruction, APictureWithNothingKnownIsGreyAndHolesOutsideAreIgno
     DesktopReconstruction::fillFromSurroundings(untouched, QRegion(100, 100, 10, 10));
     EXPECT_EQ(untouched.pixel(10, 10), QColor(Qt::red).rgb());
 }
+
+TEST(DesktopReconstruction, HolesTakeTheDesktopBesideThemNotAFarPixelNorAnotherWindow)
+{
+    // A light tray sits in the top-right corner over a gradient desktop; our border runs along the
+    // top edge under it, our HUD lies just below it. The tray is another program's window: with it
+    // given as a barrier nothing of its colour runs into our places; without (a pixel of the desktop
+    // that merely differs) it tints only the few pixels nearest to it, never the whole strip.
+    const QSize size(640, 360);
+    const QImage desktop = gradientDesktop(size);
+    const QRect tray(600, 0, 40, 24);
+    const QColor trayColour(220, 218, 213);
+    struct Case {
+        const char* name;
+        QRegion holes;
+        bool trayIsBarrier;
+        // Where the hole must show the desktop, within the tolerance.
+        QRegion checked;
+        int tolerance;
+    };
+    const QRegion topBorder = QRegion(0, 0, 640, 4) - QRegion(tray);
+    const QRegion hud = QRegion(420, 20, 200, 40) - QRegion(tray);
+    const Case cases[] = {
+        { "the top border beside the tray", topBorder, true, topBorder, 6 },
+        { "the HUD beside the tray", hud, true, hud, 6 },
+        { "the top border beside a light pixel", topBorder, false, topBorder - QRegion(520, 0, 80, 4), 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = desktop.copy();
+        QPainter(&picture).fillRect(tray, trayColour);
+        for (const QRect& r : c.holes)
+            QPainter(&picture).fillRect(r, Qt::black);
+        const QImage before = picture.copy();
+        DesktopReconstruction::fillFromSurroundings(picture, c.holes, c.trayIsBarrier ? QRegion(tray) : QRegion());
+        EXPECT_LE(largestChannelError(picture, desktop, c.checked), c.tolerance);
+        EXPECT_EQ(largestChannelError(picture, before, QRegion(picture.rect()) - c.holes), 0);
+    }
+}

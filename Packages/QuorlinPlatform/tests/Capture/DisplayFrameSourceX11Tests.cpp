@@ -3,6 +3,7 @@
 
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 #include <QuorlinPlatform/Capture/LinuxDisplayFrameSource.h>
+#include <QuorlinPlatform/Capture/RecordingFrameSource.h>
 #include <QuorlinPlatform/Capture/X11FrameComposer.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
@@ -190,6 +191,32 @@ TEST(DisplayFrameSourceX11Kept, AKeptShapedWindowShowsOnlyItsShapeBeneathALeftOu
     // Also when the case stops early: the registry lives as long as the process.
     const auto forget = qScopeGuard([&] { DisplayFrameSource::unregisterLessonToolWindow(quint32(kept.winId())); });
     EXPECT_TRUE(inkShown()) << "registered as a lesson tool";
+
+    // A loupe's picture shows our windows as the user sees them, except while a recording runs
+    // that keeps the lesson tools alone of ours: then it leaves out what the video leaves out
+    // (the loupe, itself in the video, would bring the editor into it), and keeps the lesson
+    // tool; after the recording it shows the editor again.
+    DisplayFrameSource::Filter loupe;
+    loupe.onlyPointerWindowsLeftOut = true;
+    const auto loupeSees = [&](const QPoint& at) {
+        const QImage pixel = source.grab(QRect(at, QSize(1, 1)), QSize(), loupe, &error);
+        EXPECT_FALSE(pixel.isNull()) << error.description.toStdString();
+        return pixel.isNull() ? QColor() : pixel.pixelColor(0, 0);
+    };
+    EXPECT_TRUE(near(loupeSees(centres[0]), ownColor)) << "before the recording";
+    const std::unique_ptr<RecordingFrameSource> recording = RecordingFrameSource::create();
+    RecordingStreamConfiguration lessonRecording;
+    lessonRecording.sourceRect = QRect(0, 0, 64, 64);
+    lessonRecording.framesPerSecond = 5;
+    lessonRecording.filter.keepsLessonToolWindows = true;
+    ASSERT_FALSE(recording->startStream(lessonRecording, [](const RecordingFrame&) {}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(near(loupeSees(centres[i]), ForeignX11Window::quadrantColors()[i]))
+            << "quadrant " << i << " while recording";
+    EXPECT_TRUE(near(loupeSees(ink), inkColour)) << "the lesson tool while recording";
+    recording->stopStream();
+    EXPECT_TRUE(near(loupeSees(centres[0]), ownColor)) << "after the recording";
+
     DisplayFrameSource::unregisterLessonToolWindow(quint32(kept.winId()));
     EXPECT_FALSE(inkShown()) << "no lesson tool any more";
 }

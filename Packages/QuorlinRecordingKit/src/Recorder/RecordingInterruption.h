@@ -31,6 +31,12 @@ public:
     // mixed into the kept file.
     static QString message(Cause cause, const std::optional<QString>& keptFile = std::nullopt,
         const std::optional<QString>& voiceFile = std::nullopt);
+    // The disk filled (`diskFull`) or went away (`fileWriteFailed`) while a recording the user
+    // stopped was being finished: what was cut (the end of the picture, or else the end of its
+    // voice only) and where the recording is (`keptFile`; none when nothing could be kept) and
+    // its voice, when it is apart (`voiceFile`).
+    static QString cutWhileFinishingMessage(Cause cause, const std::optional<QString>& keptFile,
+        const std::optional<QString>& voiceFile, bool pictureCut);
     // A recording finished, but its voice could not be mixed into it (`noRoom`: the disk had not
     // the room) and is kept beside it in `voiceFile`.
     static QString voiceKeptApartMessage(const QString& voiceFile, bool noRoom);

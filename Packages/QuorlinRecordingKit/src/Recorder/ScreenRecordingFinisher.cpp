@@ -26,9 +26,11 @@ void noteWriters(ScreenRecordingSession& session, ScreenRecordingFinisher::Close
         closed.failure = session.writer->failure();
     }
     // A side file that failed (the disk filled) keeps its whole fragments, which are mixed in too.
-    if (session.microphone)
+    if (session.microphone) {
         closed.microphoneWritten = session.microphone->hasAudio()
             && (session.microphone->finish() || session.microphone->failure() != MediaWriteFailure::none);
+        closed.microphoneFailure = session.microphone->failure();
+    }
     closed.diagnostics = session.diagnostics.isEmpty() ? std::nullopt : std::optional<QString>(session.diagnostics);
     if (session.lateTicksRepeated > 0)
         quorlinLog(QStringLiteral("Quorlin Recording: %1 of %2 frames repeat the one before for late ticks")
@@ -52,10 +54,13 @@ void removeOldMixScratch(const QString& folder)
 }
 
 // Finishes a writer that is writing; one that cannot (the disk filled as the last fragment went
-// out) stops where it is, its whole fragments kept.
+// out), or that failed already (a picture written at the stop met the full disk), stops where it
+// is, its whole fragments kept and a torn one cut off.
 void finishOrKeepFragments(ScreenVideoWriter& writer)
 {
-    if (writer.status() == ScreenVideoWriter::Status::writing && !writer.finishWriting())
+    if (writer.status() == ScreenVideoWriter::Status::writing)
+        writer.finishWriting();
+    if (writer.status() != ScreenVideoWriter::Status::completed)
         writer.cancelWriting();
 }
 
@@ -81,7 +86,6 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeAfterFailure(Scree
 {
     Closed closed;
     closed.hadWriter = session.writer != nullptr;
-    closed.afterFailure = true;
     if (session.writer) {
         if (session.writer->failure() == MediaWriteFailure::none && session.writer->videoFramesWritten() > 0)
             finishOrKeepFragments(*session.writer);
@@ -99,9 +103,9 @@ ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
     if (!closed.finished && !closed.playablePart) {
         // No picture that plays reached the file (no frame came, or the disk filled before the
         // first second was out): only the file holding the name is there, empty or with the header
-        // this recording wrote.
+        // this recording wrote. The voice of that moment goes with it: nothing hidden stays.
         QFile::remove(session.outputPath);
-        if (session.microphonePath && (!closed.microphoneWritten || closed.afterFailure))
+        if (session.microphonePath)
             QFile::remove(*session.microphonePath);
         return result;
     }

@@ -34,8 +34,9 @@ public:
         std::optional<QString> diagnostics;
         // The microphone side file holds audio and was finished.
         bool microphoneWritten = false;
-        // Closed after a failure: a side file whose video is not kept goes with it.
-        bool afterFailure = false;
+        // What stopped the side file, when it failed (its whole fragments stay, a torn one is
+        // cut off): the voice ends there.
+        MediaWriteFailure microphoneFailure = MediaWriteFailure::none;
         // The clicks to put beside the video (read by the caller under the state's lock).
         QList<ClickEvent> clicks;
     };

@@ -7,6 +7,7 @@
 #include "Recorder/SerialQueue.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureFileNaming.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUuid>
 
@@ -159,6 +161,20 @@ QString ScreenRecordingManager::startFailedText(const QString& description)
 {
     return L::t(
         QStringLiteral("녹화 시작 실패: ") + description, QStringLiteral("Failed to start recording: ") + description);
+}
+
+QString ScreenRecordingManager::saveFolderRefusedText(const QString& folder, SystemFailure reason)
+{
+    return L::t(QStringLiteral("녹화를 “%1”에 저장할 수 없어 녹화를 시작하지 않았습니다: %2."),
+        QStringLiteral("The recording did not start because it cannot be saved in “%1”: %2."),
+        QStringLiteral("ការថតមិនបានចាប់ផ្ដើមទេ ព្រោះមិនអាចរក្សាទុកវានៅក្នុង “%1” បានទេ: %2។"))
+        .arg(QDir::toNativeSeparators(folder), PlainReasons::of(reason));
+}
+
+qint64 ScreenRecordingManager::minimumRoomToStart(int bitRate)
+{
+    // A second of the picture at its planned rate, and the file's header and index.
+    return qint64(std::max(bitRate, 0)) / 8 + 64 * 1024;
 }
 
 QString ScreenRecordingManager::invalidRegionText(const QString& detail)
@@ -316,6 +332,11 @@ void ScreenRecordingManager::cancelPreparedAudio()
 
 void ScreenRecordingManager::failStart(const QString& description)
 {
+    refuseStart(startFailedText(description));
+}
+
+void ScreenRecordingManager::refuseStart(const QString& message)
+{
     const QString path = state_->outputPath().value_or(QString());
     outputQueue_->sync([this] { state_->clear(); });
     sources_->stopStream();
@@ -323,7 +344,7 @@ void ScreenRecordingManager::failStart(const QString& description)
     // Only the empty file that held the name was made; it goes.
     if (!path.isEmpty() && QFileInfo(path).size() == 0)
         QFile::remove(path);
-    reportError(startFailedText(description));
+    reportError(message);
 }
 
 void ScreenRecordingManager::start(const StartRequest& request)
@@ -417,14 +438,29 @@ void ScreenRecordingManager::start(const StartRequest& request)
 
     // A free name, claimed at once: a recording never replaces a file.
     QString error;
+    int systemError = 0;
     const QString folder = environment_.captureDirectory();
     const std::optional<QString> path
-        = CaptureFileNaming::claimNewFile(folder, recordingFileName(environment_.now()), &error);
+        = CaptureFileNaming::claimNewFile(folder, recordingFileName(environment_.now()), &error, &systemError);
     if (!path) {
-        failStart(error);
+        quorlinLog(QStringLiteral("Quorlin Recording: the save folder refused the file folder=%1 — %2").arg(folder, error));
+        if (systemError != 0)
+            refuseStart(saveFolderRefusedText(folder, SystemFailures::ofErrno(systemError)));
+        else
+            failStart(error);
         return;
     }
     session->outputPath = *path;
+    // A disk without room for the first second of the picture would end the recording before it
+    // kept anything: it is refused now, in the same words.
+    if (const QStorageInfo disk(folder); disk.isValid() && disk.bytesTotal() > 0
+        && disk.bytesAvailable() < minimumRoomToStart(plan.bitRate)) {
+        quorlinLog(QStringLiteral("Quorlin Recording: the save folder has no room folder=%1 free=%2")
+                       .arg(folder)
+                       .arg(disk.bytesAvailable()));
+        refuseStart(saveFolderRefusedText(folder, SystemFailure::diskFull));
+        return;
+    }
     if (plan.width % 2 || plan.height % 2 || plan.width < 2 || plan.height < 2) {
         failStart(unsupportedVideoSettingsText(session->diagnostics));
         return;
@@ -547,11 +583,14 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
     if (closed.nothingRecorded)
         quorlinLog(
             QStringLiteral("Quorlin Recording: stop reason=%1 before the first picture; nothing saved").arg(reason));
-    // What cut the recording short: the display that went, or the disk that filled as the file
-    // was being finished (its whole fragments are kept then).
-    std::optional<RecordingInterruption::Cause> interruption = cause.interruption;
-    if (!interruption && !closed.finished)
-        interruption = RecordingInterruption::causeOf(closed.failure);
+    // What cut the recording short: the display that went, or the disk that filled (or went) as
+    // the file or its voice was being finished (their whole fragments are kept then).
+    const std::optional<RecordingInterruption::Cause> pictureCut
+        = closed.finished ? std::nullopt : RecordingInterruption::causeOf(closed.failure);
+    const std::optional<RecordingInterruption::Cause> voiceCut
+        = closed.microphoneWritten ? RecordingInterruption::causeOf(closed.microphoneFailure) : std::nullopt;
+    const std::optional<RecordingInterruption::Cause> interruption
+        = cause.interruption ? cause.interruption : pictureCut ? pictureCut : voiceCut;
     if (!closed.finished && closed.writerError)
         quorlinLog(QStringLiteral("Quorlin Recording: the file could not be finished — %1").arg(*closed.writerError));
     const ScreenRecordingFinisher::Finished finished
@@ -561,8 +600,11 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
         quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
                        .arg(interruption ? RecordingInterruption::rawValue(*interruption) : reason, *finishedPath));
     std::optional<QString> error;
-    if (interruption)
-        error = RecordingInterruption::message(*interruption, finishedPath, finished.voiceFile);
+    if (cause.interruption)
+        error = RecordingInterruption::message(*cause.interruption, finishedPath, finished.voiceFile);
+    else if (interruption)
+        error = RecordingInterruption::cutWhileFinishingMessage(
+            *interruption, finishedPath, finished.voiceFile, pictureCut.has_value());
     else if (closed.nothingRecorded)
         error = nothingRecordedText();
     else if (!finishedPath)

@@ -3,6 +3,7 @@
 #include <QuorlinPlatform/Audio/AudioCaptureSource.h>
 #include <QuorlinPlatform/Capture/RecordingFrameSource.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
+#include <QuorlinPlatform/Platform/SystemFailure.h>
 #include <QuorlinRecordingKit/Presets/RecordingFrameRate.h>
 #include <QuorlinRecordingKit/Presets/RecordingResolutionCap.h>
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
@@ -172,6 +173,11 @@ public:
     static QString displayNotFoundText();
     static QString startFailedText(const QString& description);
     static QString invalidRegionText(const QString& detail);
+    // A save folder that cannot take the recording (read-only, full, missing): the recording is
+    // refused in one sentence that names the folder and the reason in plain words.
+    static QString saveFolderRefusedText(const QString& folder, SystemFailure reason);
+    // The room a recording of this bit rate needs in its folder to start: its first second.
+    static qint64 minimumRoomToStart(int bitRate);
     static QString unsupportedVideoSettingsText(const QString& detail);
     // The lines of a failed stop; nothing when the file was finished or there was no writer.
     static std::optional<QString> stopErrorText(bool finished, bool hadWriter,
@@ -191,7 +197,10 @@ public:
 private:
     void post(std::function<void()> fn);
     void reportError(const QString& message);
+    // "Failed to start recording: " and the description.
     void failStart(const QString& description);
+    // The start is undone and the message told.
+    void refuseStart(const QString& message);
     // The output queue met a failure: the recording ends, what was written is kept when it plays.
     void failRecordingFromOutputQueue(
         const QString& stage, const std::optional<QString>& detail, MediaWriteFailure failure) override;

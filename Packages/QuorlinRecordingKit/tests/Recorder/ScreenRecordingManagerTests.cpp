@@ -3,9 +3,11 @@
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
 #include <QuorlinPlatform/Capture/FakeRecordingFrameSource.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
 #include <DecodedSound.h>
+#include <InterfaceLanguageScope.h>
 #include <NoiseImage.h>
 #include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -1001,6 +1005,154 @@ TEST(ScreenRecordingManager, AMicrophoneThatDeliversInBlocksIsInTheVideoWhole)
     EXPECT_NEAR(double(decoded->size()) / rate, 6.0, 0.1);
     for (const DecodedSound::Silence& silence : DecodedSound::silences(*decoded, rate))
         ADD_FAILURE() << "silent from " << silence.start << " s for " << silence.length << " s";
+}
+
+TEST(ScreenRecordingManager, ADiskThatFillsAsTheStopFinishesKeepsWholeFilesAndSaysWhatWasCut)
+{
+    // A moving screen with the microphone at 660 Hz to the stop at 4.9 s: the stop writes the
+    // picture's last fragment (about 200 KB) and the voice's (almost a second, about 15 KB). A
+    // screen that stood still (grey) for its last second and a half makes the picture's last
+    // fragment a few KB.
+    struct Case {
+        const char* name;
+        qint64 roomAtStop;
+        bool stillAtTheEnd;
+        // What the disk cut: the end of the picture (the voice's too, or not: the picture cut
+        // back gives room back), or the end of the voice only.
+        bool pictureCut;
+        std::optional<bool> voiceCut;
+    };
+    const Case cases[] = {
+        { "no room left", 0, false, true, std::nullopt },
+        { "room for the picture's end, not for the voice's", 8 * 1024, true, false, true },
+    };
+    constexpr double stopAt = 4.9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem disk(8 * 1024 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        const QString captures = disk.path() + QStringLiteral("/captures");
+        ASSERT_TRUE(QDir().mkpath(captures));
+        RecorderHarness h;
+        h.directory = captures;
+        h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Mic"), false } };
+        auto request = h.request();
+        request.captureSystemAudio = false;
+        request.audioDeviceUID = QStringLiteral("usb-mic");
+        h.recorder->start(request);
+        ASSERT_TRUE(waitStarted(h));
+        auto* microphone = static_cast<FakeAudioCaptureSource*>(h.recorder->microphoneSource());
+        ASSERT_TRUE(microphone);
+        const QString path = *h.recorder->outputPath();
+        for (int k = 0; k < int(stopAt * 100); ++k) {
+            const double at = 100.0 + k * 0.01;
+            if (k % 3 == 0)
+                h.frame(c.stillAtTheEnd && k >= 350 ? h.picture(Qt::gray) : noiseImage(QSize(320, 240), quint32(k)), at);
+            h.audio(at, microphone, 660);
+        }
+        ASSERT_TRUE(h.recorder->isRecording());
+        ASSERT_TRUE(disk.fillUntilFree(c.roomAtStop));
+        h.clock = 100.0 + stopAt;
+        ASSERT_TRUE(h.stopAndWait());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !h.errors.isEmpty(); })) << "the user is told nothing";
+        EXPECT_EQ(h.finished, path);
+
+        // The voice could not be mixed in, so it is beside the video under a name the user sees.
+        const QString voice = captures + QStringLiteral("/Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+        QString expected;
+        if (c.pictureCut)
+            expected = QStringLiteral("The disk filled while the recording was being finished, so its end was cut; the "
+                                      "recording is saved in “%1”, and its voice apart in “%2”.")
+                           .arg(path, voice);
+        else
+            expected = QStringLiteral("The disk filled while the recording was being finished, so the end of its voice "
+                                      "was cut; the recording is saved in “%1”, and its voice apart in “%2”.")
+                           .arg(path, voice);
+        EXPECT_EQ(h.errors.join(QLatin1Char('|')).toStdString(), expected.toStdString());
+
+        // Each file plays to its end: the stop, or the end of its last whole fragment.
+        for (const auto& [file, cut] :
+            { std::pair { path, std::optional(c.pictureCut) }, std::pair { voice, c.voiceCut } }) {
+            SCOPED_TRACE(qPrintable(QFileInfo(file).fileName()));
+            const QString decoding = MediaProbe::decodeErrors(file);
+            EXPECT_TRUE(decoding.isEmpty()) << qPrintable(decoding);
+            const auto probed = MediaProbe::probe(file);
+            ASSERT_TRUE(probed);
+            const double seconds
+                = probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+            // Most of it is kept; a file cut back lost its last fragment.
+            EXPECT_GE(seconds, 3.5);
+            if (!cut)
+                EXPECT_LE(seconds, stopAt + 0.1);
+            else if (*cut)
+                EXPECT_LT(seconds, stopAt - 0.05);
+            else
+                EXPECT_NEAR(seconds, stopAt, 0.1);
+        }
+        EXPECT_GT(MediaProbe::bandLevel(voice, 660), 0.05) << "the voice is not in its file";
+        // Nothing hidden is left: no side file, no scratch of the mix.
+        QStringList found = QDir(captures).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        QStringList expectedFiles { QFileInfo(path).fileName(), QFileInfo(voice).fileName() };
+        expectedFiles.sort();
+        EXPECT_EQ(found.join(QLatin1Char('|')).toStdString(), expectedFiles.join(QLatin1Char('|')).toStdString());
+    }
+}
+
+TEST(ScreenRecordingManager, ASaveFolderThatCannotTakeTheRecordingRefusesItsStartInPlainWords)
+{
+    struct Case {
+        const char* name;
+        // Makes the folder unfit; false when this machine cannot.
+        std::function<bool(QuorlinTest::ScratchFilesystem&)> spoil;
+        // The folder the recording is asked into, inside the scratch disk.
+        const char* folder;
+        SystemFailure reason;
+        const char* english;
+    };
+    const Case cases[] = {
+        { "a read-only disk", [](QuorlinTest::ScratchFilesystem& disk) { return disk.makeReadOnly(); }, "",
+            SystemFailure::readOnly, "the disk is read-only" },
+        { "a full disk", [](QuorlinTest::ScratchFilesystem& disk) { return disk.fill(); }, "",
+            SystemFailure::diskFull, "the disk is full" },
+        { "a folder that is not there", [](QuorlinTest::ScratchFilesystem&) { return true; }, "/gone",
+            SystemFailure::missing, "the file or folder is not there" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem disk(1024 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        ASSERT_TRUE(c.spoil(disk));
+        const QString folder = disk.path() + QLatin1String(c.folder);
+        RecorderHarness h;
+        h.directory = folder;
+        h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Mic"), false } };
+        auto request = h.request();
+        request.audioDeviceUID = QStringLiteral("usb-mic");
+        h.recorder->start(request);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !h.errors.isEmpty(); }));
+        EXPECT_EQ(h.errors,
+            QStringList { QStringLiteral("The recording did not start because it cannot be saved in “%1”: %2.")
+                              .arg(folder, QLatin1String(c.english)) });
+        EXPECT_EQ(h.errors, QStringList { ScreenRecordingManager::saveFolderRefusedText(folder, c.reason) });
+        EXPECT_FALSE(h.recorder->isRecording());
+        EXPECT_FALSE(h.events.contains(QStringLiteral("state:1")));
+        QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler"));
+        EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QLatin1Char('|')));
+
+        // The same sentence in every language of the interface, the system's reason in its words.
+        for (const AppLanguage language : { AppLanguage::korean, AppLanguage::khmer }) {
+            const InterfaceLanguageScope scope(language);
+            const QString text = ScreenRecordingManager::saveFolderRefusedText(folder, c.reason);
+            EXPECT_TRUE(text.contains(PlainReasons::of(c.reason))) << qPrintable(text);
+            EXPECT_TRUE(text.contains(folder)) << qPrintable(text);
+            EXPECT_FALSE(text.contains(QLatin1String(c.english))) << qPrintable(text);
+            EXPECT_FALSE(text.contains(QLatin1String("Read-only file system"))) << qPrintable(text);
+        }
+    }
 }
 
 TEST(ScreenRecordingManager, StartFailuresAreReportedOnce)

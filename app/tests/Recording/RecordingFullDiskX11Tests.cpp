@@ -1,8 +1,9 @@
 // A screen recording with the microphone on, in the built application, into a disk that fills
 // while it runs or has little room left when the user stops it: Quorlin goes on, the part
-// recorded plays, the voice is kept in a file the user sees beside it, and the alert says so in
-// one sentence; nothing hidden is left in the folder. A save folder that cannot take a recording
-// refuses its start in one sentence of the interface language under a title shown whole.
+// recorded and its voice play to their end, the voice is kept in a file the user sees beside it,
+// and the alert says so in one sentence; nothing hidden is left in the folder. A save folder
+// that cannot take a recording refuses its start in one sentence of the interface language under
+// a title shown whole.
 #include "App/DesktopProbe.h"
 #include "X11Keycodes.h"
 
@@ -137,8 +138,11 @@ TEST(RecordingFullDiskX11, AFullDiskKeepsThePictureAndTheVoiceAndQuorlinGoesOn)
         EXPECT_GE(
             probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
             1.0);
-        const QString decoding = MediaProbe::decodeErrors(video);
-        EXPECT_TRUE(decoding.isEmpty()) << qPrintable(decoding);
+        // Both files play to their end: a part cut by the disk ends at its last whole fragment.
+        for (const QString& file : { video, voiceFile }) {
+            const QString decoding = MediaProbe::decodeErrors(file);
+            EXPECT_TRUE(decoding.isEmpty()) << qPrintable(QFileInfo(file).fileName()) << ": " << qPrintable(decoding);
+        }
         EXPECT_GT(MediaProbe::bandLevel(voiceFile, 660), 0.05) << "the voice is not in its file";
     }
     EXPECT_TRUE(app.quit()) << qPrintable(app.log());

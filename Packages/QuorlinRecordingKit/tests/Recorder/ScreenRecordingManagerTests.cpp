@@ -617,16 +617,17 @@ TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPl
 {
     struct Case {
         const char* name;
-        qint64 diskBytes;
+        // The room left once the recording has started (another program filled the disk then).
+        qint64 roomAfterStart;
         bool keepsFile;
     };
     const Case cases[] = {
-        { "the disk fills after a few seconds", 900 * 1024, true },
+        { "the disk fills after a few seconds", 800 * 1024, true },
         { "the disk fills within the first second", 24 * 1024, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QuorlinTest::ScratchFilesystem disk(c.diskBytes);
+        QuorlinTest::ScratchFilesystem disk(2 * 1024 * 1024);
         if (!disk.isMounted())
             GTEST_SKIP() << qPrintable(disk.whyNotMounted());
         RecorderHarness h;
@@ -634,6 +635,7 @@ TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPl
         h.recorder->start(h.request());
         ASSERT_TRUE(waitStarted(h));
         const QString path = *h.recorder->outputPath();
+        ASSERT_TRUE(disk.fillUntilFree(c.roomAfterStart));
         // A screen where everything moves, with sound, until the recording stops by itself.
         for (int i = 0; i < 30 * 60 && h.recorder->isRecording(); ++i) {
             h.audio(100.0 + i / 30.0);

@@ -36,7 +36,7 @@ QString folderRefused(const QString& folder, SystemFailure reason)
 {
     return L::t(QStringLiteral("음성 메모를 “%1”에 저장할 수 없어 녹음을 시작하지 않았습니다: %2."),
         QStringLiteral("The voice memo did not start because it cannot be saved in “%1”: %2."),
-        QStringLiteral("អនុស្សរណៈសំឡេងមិនបានចាប់ផ្ដើមទេ ព្រោះមិនអាចរក្សាទុកវានៅក្នុង “%1” បានទេ: %2។"))
+        QStringLiteral("ការថតសំឡេងមិនបានចាប់ផ្ដើមទេ ព្រោះមិនអាចរក្សាទុកវានៅក្នុង “%1” បានទេ: %2។"))
         .arg(folder, PlainReasons::of(reason));
 }
 

@@ -208,6 +208,11 @@ QString ScreenRecordingManager::pipelineErrorText(
             stage, detail, diagnostics });
 }
 
+QString ScreenRecordingManager::partialRecordingKeptText(const QString& path)
+{
+    return L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: ")) + path;
+}
+
 QString ScreenRecordingManager::streamStoppedText(const QString& description)
 {
     return L::t(QStringLiteral("스트림 중단: ") + description, QStringLiteral("Stream stopped: ") + description);
@@ -607,9 +612,12 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
             *interruption, finishedPath, finished.voiceFile, pictureCut.has_value());
     else if (closed.nothingRecorded)
         error = nothingRecordedText();
-    else if (!finishedPath)
+    else if (!closed.finished) {
         error = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
-    else if (finished.voiceFile)
+        // The writer failed as it finished, not for the disk: what plays of it is kept.
+        if (error && finishedPath)
+            *error += QLatin1Char('\n') + partialRecordingKeptText(*finishedPath);
+    } else if (finished.voiceFile)
         error = RecordingInterruption::voiceKeptApartMessage(
             *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull);
     outputQueue_->sync([this] { state_->clear(); });
@@ -690,8 +698,7 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(
             } else {
                 text = pipelineErrorText(stage, detail, diagnostics);
                 if (kept)
-                    text += QLatin1Char('\n')
-                        + L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: ")) + *kept;
+                    text += QLatin1Char('\n') + partialRecordingKeptText(*kept);
                 if (finished.voiceFile)
                     text += QLatin1Char('\n')
                         + RecordingInterruption::voiceKeptApartMessage(

@@ -185,6 +185,8 @@ public:
     // The lines of a failure met while recording.
     static QString pipelineErrorText(
         const QString& stage, const std::optional<QString>& detail, const std::optional<QString>& diagnostics);
+    // The line under a failure's lines that names the part of the recording kept.
+    static QString partialRecordingKeptText(const QString& path);
     static QString streamStoppedText(const QString& description);
     // A recording stopped before the screen gave its first picture.
     static QString nothingRecordedText();

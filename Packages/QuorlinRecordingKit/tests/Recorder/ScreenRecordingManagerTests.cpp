@@ -57,19 +57,28 @@ private:
     bool open_ = true;
 };
 
-// The real writer, whose new pictures pass the gate first.
+// The real writer, whose new pictures pass the gate first; its finishing fails as an encoder's
+// would (not for the disk) while `failsToFinish` is set.
 class GatedWriter : public ScreenVideoWriter {
 public:
-    GatedWriter(std::unique_ptr<ScreenVideoWriter> writer, WriterGate& gate)
+    GatedWriter(std::unique_ptr<ScreenVideoWriter> writer, WriterGate& gate, const bool& failsToFinish)
         : writer_(std::move(writer))
         , gate_(gate)
+        , failsToFinish_(failsToFinish)
     {
     }
     const ScreenVideoWriterSettings& settings() const override { return writer_->settings(); }
     bool hasSystemAudioInput() const override { return writer_->hasSystemAudioInput(); }
-    Status status() const override { return writer_->status(); }
-    std::optional<QString> errorDescription() const override { return writer_->errorDescription(); }
-    MediaWriteFailure failure() const override { return writer_->failure(); }
+    Status status() const override { return finishFailed_ ? Status::failed : writer_->status(); }
+    std::optional<QString> errorDescription() const override
+    {
+        return finishFailed_ ? std::optional<QString>(QStringLiteral("H.264 encode: Generic error in an external library"))
+                             : writer_->errorDescription();
+    }
+    MediaWriteFailure failure() const override
+    {
+        return finishFailed_ ? MediaWriteFailure::other : writer_->failure();
+    }
     qint64 videoFramesWritten() const override { return writer_->videoFramesWritten(); }
     bool startWriting() override { return writer_->startWriting(); }
     bool appendVideo(const QImage& picture, double seconds) override
@@ -82,13 +91,21 @@ public:
     {
         return writer_->appendAudio(interleavedStereo, frames, seconds);
     }
-    bool finishWriting() override { return writer_->finishWriting(); }
+    bool finishWriting() override
+    {
+        if (!failsToFinish_)
+            return writer_->finishWriting();
+        finishFailed_ = true;
+        return false;
+    }
     void cancelWriting() override { writer_->cancelWriting(); }
     bool hasPlayablePart() const override { return writer_->hasPlayablePart(); }
 
 private:
     std::unique_ptr<ScreenVideoWriter> writer_;
     WriterGate& gate_;
+    const bool& failsToFinish_;
+    bool finishFailed_ = false;
 };
 
 // A recorder on fake frames and audio, with the real writer, in a folder of its own.
@@ -99,7 +116,7 @@ public:
         ScreenRecordingManager::Environment environment;
         environment.makeWriter
             = [this](const ScreenVideoWriterSettings& settings) -> std::unique_ptr<ScreenVideoWriter> {
-            return std::make_unique<GatedWriter>(ScreenVideoWriter::create(settings), writerGate);
+            return std::make_unique<GatedWriter>(ScreenVideoWriter::create(settings), writerGate, writerFailsToFinish);
         };
         environment.makeFrameSource = [this] {
             auto source = std::make_unique<FakeRecordingFrameSource>();
@@ -195,6 +212,8 @@ public:
     }
 
     WriterGate writerGate;
+    // The writer's finishing fails for a reason of ours (an encoder), not the disk's.
+    bool writerFailsToFinish = false;
     QTemporaryDir folder;
     // Where recordings go instead of `folder`, when set.
     QString directory;
@@ -1100,6 +1119,36 @@ TEST(ScreenRecordingManager, ADiskThatFillsAsTheStopFinishesKeepsWholeFilesAndSa
         expectedFiles.sort();
         EXPECT_EQ(found.join(QLatin1Char('|')).toStdString(), expectedFiles.join(QLatin1Char('|')).toStdString());
     }
+}
+
+TEST(ScreenRecordingManager, AWriterThatCannotFinishForAReasonOfOursKeepsWhatPlaysAndSaysSo)
+{
+    RecorderHarness h;
+    auto request = h.request();
+    request.captureSystemAudio = false;
+    h.recorder->start(request);
+    ASSERT_TRUE(waitStarted(h));
+    const QString path = *h.recorder->outputPath();
+    // Two seconds and a half of a moving screen: two whole fragments in the file.
+    for (int i = 0; i < 75; ++i)
+        h.frame(noiseImage(QSize(320, 240), quint32(i)), 100.0 + i / 30.0);
+    const std::optional<QString> diagnostics = h.recorder->activeRecordingDiagnostics();
+    ASSERT_TRUE(diagnostics);
+    h.writerFailsToFinish = true;
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !h.errors.isEmpty(); }));
+    EXPECT_EQ(h.finished, path);
+    EXPECT_EQ(h.errors.join(QLatin1Char('|')).toStdString(),
+        (QStringList { QStringLiteral("Could not finish the recording file."),
+             QStringLiteral("H.264 encode: Generic error in an external library"),
+             *diagnostics, QStringLiteral("Partial recording kept: ") + path })
+            .join(QLatin1Char('\n'))
+            .toStdString());
+    const QString decoding = MediaProbe::decodeErrors(path);
+    EXPECT_TRUE(decoding.isEmpty()) << qPrintable(decoding);
+    const auto probed = MediaProbe::probe(path, true);
+    ASSERT_TRUE(probed);
+    EXPECT_GE(MediaProbe::videoPacketTimes(*probed).size(), 30) << "what played is lost";
 }
 
 TEST(ScreenRecordingManager, ASaveFolderThatCannotTakeTheRecordingRefusesItsStartInPlainWords)

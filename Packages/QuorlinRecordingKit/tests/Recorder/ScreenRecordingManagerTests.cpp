@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <iterator>
 #include <functional>
 #include <mutex>
 
@@ -1282,6 +1284,63 @@ TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
                 QStringLiteral("The recorded display was disconnected, so the recording stopped; it is saved in “%1”.")
                     .arg(h.finished));
         }
+    }
+}
+
+TEST(RecordingInterruption, ACutWhileFinishingIsOneSentenceNamingTheFilesInEachLanguage)
+{
+    const QString video = QStringLiteral("/home/t/Downloads/Quorlin Recording 2025-03-01 14.05.09.mp4");
+    const QString voice = QStringLiteral("/home/t/Downloads/Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+    struct Shape {
+        const char* name;
+        bool kept;
+        bool voiceApart;
+        bool pictureCut;
+    };
+    const Shape shapes[] = {
+        { "the picture's end cut, the voice apart", true, true, true },
+        { "the picture's end cut, the voice in it", true, false, true },
+        { "the voice's end cut, the voice apart", true, true, false },
+        { "the voice's end cut, the voice in the picture", true, false, false },
+        { "nothing kept", false, false, true },
+    };
+    struct Language {
+        AppLanguage language;
+        QString fullStop;
+    };
+    const Language languages[] = {
+        { AppLanguage::korean, QStringLiteral(".") },
+        { AppLanguage::english, QStringLiteral(".") },
+        { AppLanguage::khmer, QStringLiteral("។") },
+    };
+    for (const Language& l : languages) {
+        const InterfaceLanguageScope scope(l.language);
+        QSet<QString> said;
+        for (const RecordingInterruption::Cause cause :
+            { RecordingInterruption::Cause::diskFull, RecordingInterruption::Cause::fileWriteFailed }) {
+            for (const Shape& shape : shapes) {
+                SCOPED_TRACE(shape.name);
+                const QString text = RecordingInterruption::cutWhileFinishingMessage(cause,
+                    shape.kept ? std::optional(video) : std::nullopt,
+                    shape.voiceApart ? std::optional(voice) : std::nullopt, shape.pictureCut);
+                SCOPED_TRACE(qPrintable(text));
+                EXPECT_EQ(text.count(video), shape.kept ? 1 : 0);
+                EXPECT_EQ(text.count(voice), shape.voiceApart ? 1 : 0);
+                // One sentence: its only full stop (outside the names) ends it; no stray blanks.
+                QString words = text;
+                words.remove(voice).remove(video);
+                EXPECT_TRUE(words.endsWith(l.fullStop));
+                EXPECT_EQ(words.count(l.fullStop), 1);
+                EXPECT_FALSE(words.contains(QLatin1String("  ")));
+                EXPECT_FALSE(words.startsWith(QLatin1Char(' ')));
+                if (l.language != AppLanguage::english) {
+                    EXPECT_FALSE(words.contains(QLatin1String("disk"))) << "English in another language";
+                }
+                said.insert(text);
+            }
+        }
+        // Each cause and each shape says something of its own.
+        EXPECT_EQ(said.size(), 2 * qsizetype(std::size(shapes)));
     }
 }
 

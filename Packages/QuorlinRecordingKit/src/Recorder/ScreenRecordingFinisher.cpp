@@ -7,6 +7,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureFileNaming.h>
 #include <QuorlinPlatform/Media/AudioMixdown.h>
+#include <QuorlinPlatform/Media/MediaContent.h>
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,8 @@ void noteWriters(ScreenRecordingSession& session, ScreenRecordingFinisher::Close
 // ended during the mix. Nothing makes them now: the ones in the folder go.
 void removeOldMixScratch(const QString& folder)
 {
-    static const QRegularExpression name(QStringLiteral(
-        "^\\..+-mixing-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.f32$"));
+    static const QRegularExpression name(
+        QStringLiteral("^\\..+-mixing-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.f32$"));
     const QFileInfoList found = QDir(folder).entryInfoList(
         { QStringLiteral(".*-mixing-*.f32") }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& file : found) {
@@ -97,16 +98,27 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeAfterFailure(Scree
 }
 
 ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
-    const ScreenRecordingSession& session, const Closed& closed)
+    const ScreenRecordingSession& session, const Closed& closed, const AudioMixdown::Options& mix)
 {
     Finished result;
     if (!closed.finished && !closed.playablePart) {
         // No picture that plays reached the file (no frame came, or the disk filled before the
         // first second was out): only the file holding the name is there, empty or with the header
-        // this recording wrote. The voice of that moment goes with it: nothing hidden stays.
+        // this recording wrote.
         QFile::remove(session.outputPath);
-        if (session.microphonePath)
+        if (!session.microphonePath)
+            return result;
+        // The voice reached its side file before any picture came (also when the disk filled
+        // since: its whole fragments stay): it is the user's, and stays under a name they see. A
+        // side file without a sound that plays goes; nothing hidden stays.
+        if (!closed.microphoneWritten || !QFileInfo::exists(*session.microphonePath)
+            || !MediaContent::look(*session.microphonePath).sound) {
             QFile::remove(*session.microphonePath);
+        } else {
+            result.voiceFile = keepVoiceBeside(session.outputPath, *session.microphonePath);
+            quorlinLog(
+                QStringLiteral("Quorlin Recording: voice kept without a picture file=%1").arg(*result.voiceFile));
+        }
         return result;
     }
     result.file = session.outputPath;
@@ -124,22 +136,42 @@ ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
     }
     removeOldMixScratch(QFileInfo(session.outputPath).absolutePath());
     if (closed.microphoneWritten && session.microphonePath && QFileInfo::exists(*session.microphonePath)) {
-        const AudioMixdown::Result mix
-            = AudioMixdown::mixAudioTracksInPlace(session.outputPath, session.microphonePath);
-        if (mix.outcome == AudioMixdown::Outcome::replaced) {
-            QFile::remove(*session.microphonePath);
-            return result;
-        }
-        quorlinLog(QStringLiteral("Quorlin Recording: microphone mux failed — %1")
-                       .arg(mix.error.isEmpty() ? QStringLiteral("the side file holds no sound it can read") : mix.error));
-        if (mix.keptBackup)
-            quorlinLog(QStringLiteral("Quorlin Recording: the recording was kept at %1").arg(*mix.keptBackup));
-        // The voice is the user's: it stays, under a name they see, beside the video.
-        result.voiceFile = keepVoiceBeside(session.outputPath, *session.microphonePath);
-        result.voiceFailure = mix.failure;
-        quorlinLog(QStringLiteral("Quorlin Recording: voice kept apart file=%1").arg(*result.voiceFile));
+        const VoiceMix voice = mixVoiceInto(session.outputPath, *session.microphonePath, mix);
+        result.leftForNextStart = voice.result == VoiceMix::Result::leftForNextStart;
+        result.voiceFile = voice.voiceFile;
+        result.voiceFailure = voice.failure;
     }
     return result;
+}
+
+ScreenRecordingFinisher::VoiceMix ScreenRecordingFinisher::mixVoiceInto(
+    const QString& videoPath, const QString& microphonePath, const AudioMixdown::Options& options)
+{
+    VoiceMix voice;
+    AudioMixdown::Options mixing = options;
+    // The side file goes as the mix takes the video's place: a process that ends in between
+    // leaves either the voice beside the video or the video that holds it, never both.
+    mixing.removeExternalWhenReplaced = true;
+    const AudioMixdown::Result mix = AudioMixdown::mixAudioTracksInPlace(videoPath, microphonePath, mixing);
+    if (mix.outcome == AudioMixdown::Outcome::replaced) {
+        QFile::remove(microphonePath);
+        return voice;
+    }
+    if (mix.outcome == AudioMixdown::Outcome::cancelled) {
+        quorlinLog(QStringLiteral("Quorlin Recording: mix left for the next start file=%1").arg(videoPath));
+        voice.result = VoiceMix::Result::leftForNextStart;
+        return voice;
+    }
+    quorlinLog(QStringLiteral("Quorlin Recording: microphone mux failed — %1")
+                   .arg(mix.error.isEmpty() ? QStringLiteral("the side file holds no sound it can read") : mix.error));
+    if (mix.keptBackup)
+        quorlinLog(QStringLiteral("Quorlin Recording: the recording was kept at %1").arg(*mix.keptBackup));
+    // The voice is the user's: it stays, under a name they see, beside the video.
+    voice.result = VoiceMix::Result::keptApart;
+    voice.voiceFile = keepVoiceBeside(videoPath, microphonePath);
+    voice.failure = mix.failure;
+    quorlinLog(QStringLiteral("Quorlin Recording: voice kept apart file=%1").arg(*voice.voiceFile));
+    return voice;
 }
 
 QString ScreenRecordingFinisher::voiceFileName(const QString& videoPath)

@@ -1,5 +1,6 @@
 #include "Recorder/ScreenRecordingManager.h"
 
+#include "Recorder/RecordingSideFiles.h"
 #include "Recorder/ScreenRecordingFinisher.h"
 #include "Recorder/ScreenRecordingSession.h"
 #include "Recorder/ScreenRecordingSources.h"
@@ -25,7 +26,6 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QTimer>
-#include <QUuid>
 
 #include <cmath>
 #include <thread>
@@ -60,6 +60,8 @@ ScreenRecordingManager::Environment withDefaults(ScreenRecordingManager::Environ
         environment.clock = steadySeconds;
     if (!environment.hasCaptureAccess)
         environment.hasCaptureAccess = [] { return DisplayFrameSource::create()->hasCaptureAccess(); };
+    if (!environment.journalFolder)
+        environment.journalFolder = [] { return RecordingJournal::defaultFolder(); };
     return environment;
 }
 
@@ -73,6 +75,7 @@ ScreenRecordingManager::ScreenRecordingManager(QObject* parent)
 ScreenRecordingManager::ScreenRecordingManager(Environment environment, QObject* parent)
     : QObject(parent)
     , environment_(withDefaults(std::move(environment)))
+    , journal_(environment_.journalFolder())
     , state_(std::make_unique<ScreenRecordingState>())
     , output_(std::make_unique<ScreenRecordingOutput>(
           *state_, environment_.makeWriter, static_cast<ScreenRecordingOutput::FailureHandler&>(*this)))
@@ -101,8 +104,56 @@ void ScreenRecordingManager::notify(RecordingInterruption::Cause cause)
 
 ScreenRecordingManager::~ScreenRecordingManager()
 {
+    // A stop still finishing leaves its mix for the next start and ends before what it uses goes.
+    leaveFinishing_ = true;
+    if (finishing_.joinable())
+        finishing_.join();
     sources_->shutDown();
     outputQueue_.reset();
+}
+
+void ScreenRecordingManager::runFinishing(std::function<void()> work)
+{
+    // The finishing before has posted its report, its last step, by the time a new stop comes.
+    if (finishing_.joinable())
+        finishing_.join();
+    finishing_ = std::thread(std::move(work));
+}
+
+AudioMixdown::Options ScreenRecordingManager::mixOptions()
+{
+    AudioMixdown::Options options;
+    options.cancel = &leaveFinishing_;
+    options.progress = [this](double done) { mixProgress_ = done; };
+    return options;
+}
+
+void ScreenRecordingManager::settleNote(ScreenRecordingSession& session, bool leftForNextStart)
+{
+    if (!session.note)
+        return;
+    if (!leftForNextStart)
+        session.note->finished();
+    session.note.reset();
+}
+
+void ScreenRecordingManager::leaveFinishingForNextStart()
+{
+    leaveFinishing_ = true;
+}
+
+std::optional<double> ScreenRecordingManager::finishingProgress() const
+{
+    const double done = mixProgress_.load();
+    return done >= 0 ? std::optional<double>(done) : std::nullopt;
+}
+
+bool ScreenRecordingManager::isUnfinished(const QString& path) const
+{
+    if (!state_->recording.load() && !state_->stopping.load())
+        return false;
+    const std::optional<QString> output = state_->outputPath();
+    return output && QFileInfo(*output) == QFileInfo(path);
 }
 
 bool ScreenRecordingManager::isRecording() const
@@ -210,7 +261,16 @@ QString ScreenRecordingManager::pipelineErrorText(
 
 QString ScreenRecordingManager::partialRecordingKeptText(const QString& path)
 {
-    return L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: ")) + path;
+    return L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: "),
+               QStringLiteral("ផ្នែកនៃការថតដែលបានរក្សាទុក: "))
+        + path;
+}
+
+QString ScreenRecordingManager::onlyVoiceKeptText(const QString& path)
+{
+    return L::t(QStringLiteral("음성만 남겨 둠: "), QStringLiteral("Only its voice was kept: "),
+               QStringLiteral("មានតែសំឡេងរបស់វាប៉ុណ្ណោះ ដែលត្រូវបានរក្សាទុក: "))
+        + path;
 }
 
 QString ScreenRecordingManager::streamStoppedText(const QString& description)
@@ -222,6 +282,16 @@ QString ScreenRecordingManager::nothingRecordedText()
 {
     return L::t(QStringLiteral("화면을 받기 전에 녹화가 멈춰 저장된 것이 없습니다."),
         QStringLiteral("The recording stopped before the screen could be captured. Nothing was saved."));
+}
+
+QString ScreenRecordingManager::onlyVoiceRecordedText(const QString& voiceFile)
+{
+    return L::t(QStringLiteral("화면을 받기 전에 녹화가 멈춰, 음성만 “%1”에 저장되었습니다."),
+        QStringLiteral("The recording stopped before the screen could be captured, so only its voice is saved, "
+                       "in “%1”."),
+        QStringLiteral("ការថតបានឈប់ មុនពេលអាចថតអេក្រង់បាន ដូច្នេះមានតែសំឡេងរបស់វាប៉ុណ្ណោះ ដែលត្រូវបានរក្សាទុក "
+                       "ក្នុង “%1”។"))
+        .arg(voiceFile);
 }
 
 bool ScreenRecordingManager::isUserInitiatedStreamStop(StreamStopReason reason, const QString& description)
@@ -343,6 +413,8 @@ void ScreenRecordingManager::failStart(const QString& description)
 void ScreenRecordingManager::refuseStart(const QString& message)
 {
     const QString path = state_->outputPath().value_or(QString());
+    if (const std::shared_ptr<ScreenRecordingSession> session = state_->session())
+        settleNote(*session, false);
     outputQueue_->sync([this] { state_->clear(); });
     sources_->stopStream();
     cancelPreparedAudio();
@@ -369,6 +441,7 @@ void ScreenRecordingManager::start(const StartRequest& request)
         return;
     }
 
+    leaveFinishing_ = false;
     auto session = std::make_shared<ScreenRecordingSession>();
     session->sessionStartPTS = startedAt;
     session->screen = screen;
@@ -448,7 +521,8 @@ void ScreenRecordingManager::start(const StartRequest& request)
     const std::optional<QString> path
         = CaptureFileNaming::claimNewFile(folder, recordingFileName(environment_.now()), &error, &systemError);
     if (!path) {
-        quorlinLog(QStringLiteral("Quorlin Recording: the save folder refused the file folder=%1 — %2").arg(folder, error));
+        quorlinLog(
+            QStringLiteral("Quorlin Recording: the save folder refused the file folder=%1 — %2").arg(folder, error));
         if (systemError != 0)
             refuseStart(saveFolderRefusedText(folder, SystemFailures::ofErrno(systemError)));
         else
@@ -458,8 +532,8 @@ void ScreenRecordingManager::start(const StartRequest& request)
     session->outputPath = *path;
     // A disk without room for the first second of the picture would end the recording before it
     // kept anything: it is refused now, in the same words.
-    if (const QStorageInfo disk(folder); disk.isValid() && disk.bytesTotal() > 0
-        && disk.bytesAvailable() < minimumRoomToStart(plan.bitRate)) {
+    if (const QStorageInfo disk(folder);
+        disk.isValid() && disk.bytesTotal() > 0 && disk.bytesAvailable() < minimumRoomToStart(plan.bitRate)) {
         quorlinLog(QStringLiteral("Quorlin Recording: the save folder has no room folder=%1 free=%2")
                        .arg(folder)
                        .arg(disk.bytesAvailable()));
@@ -485,13 +559,18 @@ void ScreenRecordingManager::start(const StartRequest& request)
     writerSettings.live = true;
     session->writer = environment_.makeWriter(writerSettings);
     if (sources_->microphone()) {
-        const QFileInfo info(*path);
-        session->microphonePath = info.absoluteDir().filePath(
-            QStringLiteral(".%1-mic-%2.m4a")
-                .arg(info.completeBaseName(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+        session->microphonePath = RecordingSideFiles::newMicrophonePath(*path);
         QFile::remove(*session->microphonePath);
         session->microphone = AudioFileWriter::create(
             *session->microphonePath, AudioCaptureSource::sampleRate, AudioCaptureSource::channels, 128000);
+    }
+    // Noted before anything is written: should the process end before the recording is finished,
+    // the next start finds it.
+    {
+        QString noteError;
+        session->note = journal_.begin({ *path, session->microphonePath }, &noteError);
+        if (!session->note)
+            quorlinLog(QStringLiteral("Quorlin Recording: the recording could not be noted — %1").arg(noteError));
     }
 
     RecordingStreamConfiguration configuration;
@@ -564,13 +643,13 @@ void ScreenRecordingManager::closeOnceTicked(
     }
     sources_->close();
     sources_->releaseAudio();
-    std::thread([this, session, stoppedAt, cause] {
+    runFinishing([this, session, stoppedAt, cause] {
         outputQueue_->sync([this, session, stoppedAt] {
             if (session)
                 output_->holdLastPictureUntil(*session, stoppedAt);
         });
         finishStop(session, cause);
-    }).detach();
+    });
 }
 
 void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> session, const StopCause& cause)
@@ -594,12 +673,27 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
         = closed.finished ? std::nullopt : RecordingInterruption::causeOf(closed.failure);
     const std::optional<RecordingInterruption::Cause> voiceCut
         = closed.microphoneWritten ? RecordingInterruption::causeOf(closed.microphoneFailure) : std::nullopt;
-    const std::optional<RecordingInterruption::Cause> interruption
-        = cause.interruption ? cause.interruption : pictureCut ? pictureCut : voiceCut;
+    const std::optional<RecordingInterruption::Cause> interruption = cause.interruption ? cause.interruption
+        : pictureCut                                                                    ? pictureCut
+                                                                                        : voiceCut;
     if (!closed.finished && closed.writerError)
         quorlinLog(QStringLiteral("Quorlin Recording: the file could not be finished — %1").arg(*closed.writerError));
-    const ScreenRecordingFinisher::Finished finished
-        = session ? ScreenRecordingFinisher::finishFile(*session, closed) : ScreenRecordingFinisher::Finished {};
+    const ScreenRecordingFinisher::Finished finished = session
+        ? ScreenRecordingFinisher::finishFile(*session, closed, mixOptions())
+        : ScreenRecordingFinisher::Finished {};
+    mixProgress_ = -1.0;
+    if (session)
+        settleNote(*session, finished.leftForNextStart);
+    if (finished.leftForNextStart) {
+        // The quit could not wait: the next start mixes the voice in and tells the user.
+        outputQueue_->sync([this] { state_->clear(); });
+        post([this] {
+            state_->stopping = false;
+            if (onStateChange)
+                onStateChange(false);
+        });
+        return;
+    }
     const std::optional<QString> finishedPath = finished.file;
     if (finishedPath)
         quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
@@ -611,12 +705,18 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
         error = RecordingInterruption::cutWhileFinishingMessage(
             *interruption, finishedPath, finished.voiceFile, pictureCut.has_value());
     else if (closed.nothingRecorded)
-        error = nothingRecordedText();
+        error = finished.voiceFile ? onlyVoiceRecordedText(*finished.voiceFile) : nothingRecordedText();
     else if (!closed.finished) {
-        error = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
+        error = stopErrorText(
+            closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
         // The writer failed as it finished, not for the disk: what plays of it is kept.
         if (error && finishedPath)
             *error += QLatin1Char('\n') + partialRecordingKeptText(*finishedPath);
+        if (error && finished.voiceFile)
+            *error += QLatin1Char('\n')
+                + (finishedPath ? RecordingInterruption::voiceKeptApartMessage(
+                       *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull)
+                                : onlyVoiceKeptText(*finished.voiceFile));
     } else if (finished.voiceFile)
         error = RecordingInterruption::voiceKeptApartMessage(
             *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull);
@@ -685,9 +785,20 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(
     state_->clear();
     post([this, session, closed, stage, detail, diagnostics, interruption] {
         sources_->close();
-        std::thread([this, session, closed, stage, detail, diagnostics, interruption] {
+        runFinishing([this, session, closed, stage, detail, diagnostics, interruption] {
             // What was written plays (whole fragments): it stays, and the message names it.
-            const ScreenRecordingFinisher::Finished finished = ScreenRecordingFinisher::finishFile(*session, closed);
+            const ScreenRecordingFinisher::Finished finished
+                = ScreenRecordingFinisher::finishFile(*session, closed, mixOptions());
+            mixProgress_ = -1.0;
+            settleNote(*session, finished.leftForNextStart);
+            if (finished.leftForNextStart) {
+                post([this] {
+                    state_->stopping = false;
+                    if (onStateChange)
+                        onStateChange(false);
+                });
+                return;
+            }
             const std::optional<QString>& kept = finished.file;
             quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
                            .arg(interruption ? RecordingInterruption::rawValue(*interruption) : QStringLiteral("failed"),
@@ -701,8 +812,9 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(
                     text += QLatin1Char('\n') + partialRecordingKeptText(*kept);
                 if (finished.voiceFile)
                     text += QLatin1Char('\n')
-                        + RecordingInterruption::voiceKeptApartMessage(
-                            *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull);
+                        + (kept ? RecordingInterruption::voiceKeptApartMessage(
+                               *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull)
+                                : onlyVoiceKeptText(*finished.voiceFile));
             }
             post([this, text] {
                 state_->stopping = false;
@@ -711,6 +823,6 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(
                 if (onError)
                     onError(text);
             });
-        }).detach();
+        });
     });
 }

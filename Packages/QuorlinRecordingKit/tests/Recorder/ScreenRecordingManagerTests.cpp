@@ -5,6 +5,7 @@
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 #include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
+#include <QuorlinRecordingKit/Recovery/RecordingRecovery.h>
 
 #include <DecodedSound.h>
 #include <InterfaceLanguageScope.h>
@@ -136,6 +137,7 @@ public:
         environment.now = [] { return QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9)); };
         environment.clock = [this] { return clock; };
         environment.hasCaptureAccess = [this] { return captureAccess; };
+        environment.journalFolder = [this] { return journal.path(); };
         recorder = std::make_unique<ScreenRecordingManager>(std::move(environment), nullptr);
         recorder->onStateChange
             = [this](bool state) { events.append(state ? QStringLiteral("state:1") : QStringLiteral("state:0")); };
@@ -217,6 +219,8 @@ public:
     // The writer's finishing fails for a reason of ours (an encoder), not the disk's.
     bool writerFailsToFinish = false;
     QTemporaryDir folder;
+    // The notes of the recordings under way.
+    QTemporaryDir journal;
     // Where recordings go instead of `folder`, when set.
     QString directory;
     double clock = 100.0;
@@ -1106,12 +1110,13 @@ TEST(ScreenRecordingManager, ADiskThatFillsAsTheStopFinishesKeepsWholeFilesAndSa
                 = probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
             // Most of it is kept; a file cut back lost its last fragment.
             EXPECT_GE(seconds, 3.5);
-            if (!cut)
+            if (!cut) {
                 EXPECT_LE(seconds, stopAt + 0.1);
-            else if (*cut)
+            } else if (*cut) {
                 EXPECT_LT(seconds, stopAt - 0.05);
-            else
+            } else {
                 EXPECT_NEAR(seconds, stopAt, 0.1);
+            }
         }
         EXPECT_GT(MediaProbe::bandLevel(voice, 660), 0.05) << "the voice is not in its file";
         // Nothing hidden is left: no side file, no scratch of the mix.
@@ -1303,6 +1308,7 @@ TEST(RecordingInterruption, ACutWhileFinishingIsOneSentenceNamingTheFilesInEachL
         { "the voice's end cut, the voice apart", true, true, false },
         { "the voice's end cut, the voice in the picture", true, false, false },
         { "nothing kept", false, false, true },
+        { "only the voice kept", false, true, true },
     };
     struct Language {
         AppLanguage language;
@@ -1344,6 +1350,26 @@ TEST(RecordingInterruption, ACutWhileFinishingIsOneSentenceNamingTheFilesInEachL
     }
 }
 
+TEST(RecordingInterruption, ARecordingThatKeptOnlyItsVoiceSaysSoAndWhereInEachLanguage)
+{
+    const QString voice = QStringLiteral("/home/t/Downloads/Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english, AppLanguage::khmer }) {
+        const InterfaceLanguageScope scope(language);
+        const QString fullStop = language == AppLanguage::khmer ? QStringLiteral("។") : QStringLiteral(".");
+        for (const RecordingInterruption::Cause cause : { RecordingInterruption::Cause::diskFull,
+                 RecordingInterruption::Cause::fileWriteFailed, RecordingInterruption::Cause::displayGone }) {
+            const QString text = RecordingInterruption::message(cause, std::nullopt, voice);
+            SCOPED_TRACE(qPrintable(text));
+            EXPECT_EQ(text.count(voice), 1);
+            EXPECT_NE(text, RecordingInterruption::message(cause)) << "told as if nothing was kept";
+            QString words = text;
+            words.remove(voice);
+            EXPECT_TRUE(words.endsWith(fullStop));
+            EXPECT_EQ(words.count(fullStop), 1);
+        }
+    }
+}
+
 TEST(ScreenRecordingManager, StopTextsNameTheWriterState)
 {
     EXPECT_EQ(ScreenRecordingManager::stopErrorText(false, true, std::nullopt, 3, QStringLiteral(" codec=h264 ")),
@@ -1355,4 +1381,97 @@ TEST(ScreenRecordingManager, StopTextsNameTheWriterState)
     EXPECT_EQ(ScreenRecordingManager::pipelineErrorText(
                   QStringLiteral("video append"), QStringLiteral("detail"), std::nullopt),
         QStringLiteral("Could not start the video file.\nvideo append\ndetail"));
+}
+
+TEST(ScreenRecordingManager, ARecordingIsNotedWhileItRunsAndTheNoteGoesWithItsLastHiddenFile)
+{
+    RecorderHarness h;
+    auto* microphone = h.startWithMicrophone();
+    ASSERT_TRUE(microphone);
+    const RecordingJournal journal(h.journal.path());
+    RecordingJournal::Scan scan = journal.scan();
+    ASSERT_EQ(scan.running.size(), 1u);
+    EXPECT_TRUE(scan.unfinished.empty());
+    EXPECT_EQ(scan.running[0].videoPath, *h.recorder->outputPath());
+    EXPECT_EQ(scan.running[0].microphonePath, h.recorder->microphoneFilePath());
+    EXPECT_TRUE(h.recorder->isUnfinished(*h.recorder->outputPath()));
+    h.frame(h.picture(Qt::red), 100.0);
+    for (int i = 0; i < 100; ++i)
+        h.audio(100.0 + i * 0.01, microphone);
+    h.frame(QImage(), 101.0);
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty());
+    EXPECT_FALSE(h.recorder->isUnfinished(h.finished));
+    EXPECT_TRUE(QDir(h.journal.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(
+        QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(h.finished).fileName() });
+}
+
+TEST(ScreenRecordingManager, AStopBeforeTheFirstPictureKeepsTheVoiceUnderANameTheUserSees)
+{
+    // The voice reaches its side file from the start; no picture ever comes.
+    RecorderHarness h;
+    auto* microphone = h.startWithMicrophone();
+    ASSERT_TRUE(microphone);
+    for (int i = 0; i < 150; ++i) {
+        if (i % 10 == 0)
+            h.frame(QImage(), 100.0 + i * 0.01);
+        h.audio(100.0 + i * 0.01, microphone, 1000);
+    }
+    h.clock = 101.5;
+    ASSERT_TRUE(h.stopAndWait());
+    const QString voice
+        = QDir(h.folder.path()).filePath(QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice).m4a"));
+    EXPECT_TRUE(h.finished.isEmpty());
+    EXPECT_EQ(h.errors, QStringList { ScreenRecordingManager::onlyVoiceRecordedText(voice) });
+    EXPECT_EQ(QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(voice).fileName() });
+    EXPECT_GT(MediaProbe::bandLevel(voice, 1000), 0.05);
+    EXPECT_TRUE(QDir(h.journal.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ScreenRecordingManager, AMixDownLeftForTheNextStartIsFinishedThere)
+{
+    // The quit could not wait (a signal), or the recorder went while its stop was mixing (its
+    // thread is joined before anything it uses goes).
+    for (const bool recorderGoes : { false, true }) {
+        SCOPED_TRACE(recorderGoes ? "the recorder goes" : "the quit leaves it");
+        RecorderHarness h;
+        auto* microphone = h.startWithMicrophone();
+        ASSERT_TRUE(microphone);
+        const QString video = *h.recorder->outputPath();
+        const QString side = *h.recorder->microphoneFilePath();
+        h.frame(h.picture(Qt::red), 100.0);
+        for (int i = 0; i < 300; ++i) {
+            if (i % 10 == 0)
+                h.frame(QImage(), 100.0 + i * 0.01);
+            h.audio(100.0 + i * 0.01, microphone, 1000);
+        }
+        h.clock = 103.0;
+        h.recorder->stop();
+        if (recorderGoes) {
+            h.recorder.reset();
+        } else {
+            h.recorder->leaveFinishingForNextStart();
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("state:0")); }));
+            EXPECT_FALSE(h.events.contains(QStringLiteral("finished"))) << "the file is not the user's yet";
+            EXPECT_TRUE(h.errors.isEmpty()) << qPrintable(h.errors.join(QLatin1Char('|')));
+        }
+        EXPECT_TRUE(QFileInfo::exists(video));
+        EXPECT_TRUE(QFileInfo::exists(side));
+        for (const QString& name : QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.contains(QStringLiteral("-mixed-"))) << qPrintable(name);
+
+        // The next start.
+        std::optional<QList<RecordingRecovery::Report>> reports;
+        RecordingRecovery recovery(h.journal.path(), [&h] { return QStringList { h.folder.path() }; });
+        recovery.onFinished = [&](const QList<RecordingRecovery::Report>& told) { reports = told; };
+        recovery.start();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return reports.has_value(); }, 60000));
+        ASSERT_EQ(reports->size(), 1);
+        EXPECT_EQ(reports->first().told, RecoveryPlanner::Told::videoWithVoice);
+        EXPECT_EQ(
+            QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(video).fileName() });
+        EXPECT_GT(MediaProbe::bandLevel(video, 1000), 0.05);
+        EXPECT_TRUE(QDir(h.journal.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }

@@ -21,7 +21,7 @@ namespace {
 
 const QColor ownColor(0xff, 0x00, 0xff);
 
-bool near(const QColor& a, const QColor& b)
+inline bool near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
         && std::abs(a.blue() - b.blue()) <= 8;
@@ -102,12 +102,12 @@ private:
     QPoint centre_;
 };
 
-QColor colorAt(const QImage& image, const QRect& area, const QPoint& rootPoint)
+inline QColor colorAt(const QImage& image, const QRect& area, const QPoint& rootPoint)
 {
     return image.pixelColor(rootPoint - area.topLeft());
 }
 
-bool showsEverywhere(const QImage& image, const QRect& area, const QList<QPoint>& points, const QColor& color)
+inline bool showsEverywhere(const QImage& image, const QRect& area, const QList<QPoint>& points, const QColor& color)
 {
     if (image.isNull())
         return false;
@@ -118,7 +118,7 @@ bool showsEverywhere(const QImage& image, const QRect& area, const QList<QPoint>
     return true;
 }
 
-DisplayFrameSource::Filter plainGrab()
+inline DisplayFrameSource::Filter plainGrab()
 {
     DisplayFrameSource::Filter filter;
     filter.leaveOutOwnWindows = false;

@@ -477,7 +477,9 @@ void RecordingCommands::setupRecordingCallbacks()
         quorlinLog(QStringLiteral("Quorlin Recording: error — %1")
                        .arg(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         if (self->hooks.showAlert)
-            self->hooks.showAlert(L::t(QStringLiteral("녹화 오류"), QStringLiteral("Recording Error")), message);
+            self->hooks.showAlert(
+                L::t(QStringLiteral("녹화 오류"), QStringLiteral("Recording Error"), QStringLiteral("កំហុសក្នុងការថត")),
+                message);
     };
     recorder_->onNotice = [self](const QString& message) {
         if (!self)

@@ -8,6 +8,7 @@
 #include "Windows/WindowStacker.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTimer>
@@ -172,6 +174,28 @@ void keepOnScreen(QMessageBox& box)
     grid->addWidget(view, row, column, rowSpan, columnSpan);
 }
 
+// An alert of a short text is as wide as a comfortable line of text, and never narrower than its
+// window's title with the window manager's icon and buttons beside it: left to itself, the box
+// takes the width of its text and leaves its title no more room than the title's own width (a
+// short refusal in Korean left "Qu…in" of "Quorlin" in the title bar).
+void keepTitleWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QFontMetrics text(box.font());
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    // What a title bar holds beside its text: an icon and three buttons, with their margins.
+    constexpr int decorations = 160;
+    const int width = std::max(
+        text.averageCharWidth() * 44, QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) * 2 + decorations);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().width() * 9 / 10 : width;
+    grid->addItem(new QSpacerItem(std::min(width, available), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+}
+
 // The position of the alert's button that changes nothing (see QuorlinAlert::cancelButton).
 std::optional<qsizetype> cancelButtonOf(const QuorlinAlert& description, const QStringList& titles)
 {
@@ -314,6 +338,7 @@ int QuorlinModalRouter::alert(const QuorlinAlert& description, QWidget* parent)
     if (cancel)
         box.setEscapeButton(buttons.at(size_t(*cancel)));
     keepOnScreen(box);
+    keepTitleWhole(box);
 
     const int hookOrExec = exec(box);
     QAbstractButton* clicked = box.clickedButton();

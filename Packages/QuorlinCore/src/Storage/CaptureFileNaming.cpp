@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 void setError(QString* error, const QString& text)
@@ -31,8 +37,10 @@ bool CaptureFileNaming::isPlainName(const QString& name)
 }
 
 std::optional<QString> CaptureFileNaming::createNewFile(
-    const QString& folder, const QString& fileName, QFile& file, QString* error)
+    const QString& folder, const QString& fileName, QFile& file, QString* error, int* systemError)
 {
+    if (systemError)
+        *systemError = 0;
     if (!isPlainName(fileName)) {
         setError(error, QStringLiteral("not a plain file name: %1").arg(fileName));
         return std::nullopt;
@@ -44,11 +52,26 @@ std::optional<QString> CaptureFileNaming::createNewFile(
             setError(error, QStringLiteral("file name leaves the folder: %1").arg(fileName));
             return std::nullopt;
         }
-        file.setFileName(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Created here, exclusively (a link of that name is not followed), so that the system's own
+        // error number says why a folder refused it.
+        int descriptor = -1;
+        do {
+            descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (descriptor < 0 && errno == EINTR);
+        if (descriptor < 0) {
+            const int code = errno;
             // Taken (a file, a folder or a link of that name): try the next number.
-            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            if (code == EEXIST)
                 continue;
+            setError(error, QString::fromLocal8Bit(std::strerror(code)));
+            if (systemError)
+                *systemError = code;
+            return std::nullopt;
+        }
+        file.setFileName(path);
+        if (!file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
+            QFile::remove(path);
             setError(error, file.errorString());
             return std::nullopt;
         }
@@ -58,10 +81,11 @@ std::optional<QString> CaptureFileNaming::createNewFile(
     return std::nullopt;
 }
 
-std::optional<QString> CaptureFileNaming::claimNewFile(const QString& folder, const QString& fileName, QString* error)
+std::optional<QString> CaptureFileNaming::claimNewFile(
+    const QString& folder, const QString& fileName, QString* error, int* systemError)
 {
     QFile file;
-    std::optional<QString> path = createNewFile(folder, fileName, file, error);
+    std::optional<QString> path = createNewFile(folder, fileName, file, error, systemError);
     file.close();
     return path;
 }

@@ -24,10 +24,12 @@ public:
     static bool isPlainName(const QString& fileName);
 
     // Claims the first free name for `fileName` (a plain name) inside `folder`: `file` is left open
-    // for writing on the new, empty file. Its path, or nothing with the reason in `error`.
-    static std::optional<QString> createNewFile(
-        const QString& folder, const QString& fileName, QFile& file, QString* error = nullptr);
+    // for writing on the new, empty file. Its path, or nothing with the reason in `error` (the
+    // system's words, for the log) and, when the system refused the file (a read-only or full
+    // disk, a missing folder), its error number in `systemError` (0 otherwise).
+    static std::optional<QString> createNewFile(const QString& folder, const QString& fileName, QFile& file,
+        QString* error = nullptr, int* systemError = nullptr);
     // The same, closing the empty file again (for a writer that opens the path itself).
     static std::optional<QString> claimNewFile(
-        const QString& folder, const QString& fileName, QString* error = nullptr);
+        const QString& folder, const QString& fileName, QString* error = nullptr, int* systemError = nullptr);
 };

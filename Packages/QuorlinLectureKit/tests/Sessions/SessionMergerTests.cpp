@@ -65,7 +65,7 @@ protected:
 
     SessionMerger::Options fixedClock() const
     {
-        return { [] { return QDateTime(QDate(2025, 1, 9), QTime(14, 37, 59), Qt::UTC); } };
+        return { [] { return QDateTime(QDate(2025, 1, 9), QTime(14, 37, 59), Qt::UTC); }, {}, {} };
     }
 
     QTemporaryDir dir_;

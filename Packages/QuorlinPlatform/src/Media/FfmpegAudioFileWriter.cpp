@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 class FfmpegAudioFileWriter : public AudioFileWriter {
@@ -43,7 +45,10 @@ public:
             return fail(reason);
         if (int result = av_write_trailer(output_.get()); result < 0)
             return fail(Libav::describe("M4A trailer", result), result);
+        if (int closed = Libav::closeOutputFile(output_.get()); closed < 0)
+            return fail(Libav::describe("M4A close", closed), closed);
         output_.reset();
+        fileOpened_ = false;
         return true;
     }
 
@@ -63,10 +68,10 @@ private:
                 : code < 0                             ? Libav::writeFailureOf(code)
                                                        : MediaWriteFailure::other;
         }
-        const bool opened = output_ && output_->pb;
         output_.reset();
-        // A fragment torn by a failed write (a full disk) goes: what came before it plays.
-        if (opened && layout_ == Layout::fragmented)
+        // A fragment torn by a failed write (a full disk), also as the file was closed at its end,
+        // goes: what came before it plays.
+        if (std::exchange(fileOpened_, false) && layout_ == Layout::fragmented)
             FragmentedMp4Tail::cutAfterLastWholeFragment(path_);
         return false;
     }
@@ -83,6 +88,7 @@ private:
             return fail(reason);
         if (int result = avio_open(&output_->pb, path.constData(), AVIO_FLAG_WRITE); result < 0)
             return fail(Libav::describe("open file", result), result);
+        fileOpened_ = true;
         AVDictionary* options = nullptr;
         if (layout_ == Layout::fragmented) {
             // Every fragment reaches the disk when it is complete, so a crash loses at most the
@@ -107,6 +113,8 @@ private:
     AacTrackEncoder track_;
     bool failed_ = false;
     bool hasAudio_ = false;
+    // The file was opened and not yet closed whole.
+    bool fileOpened_ = false;
     std::optional<QString> error_;
     MediaWriteFailure failure_ = MediaWriteFailure::none;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -124,6 +125,7 @@ bool FfmpegScreenVideoWriter::startWriting()
     }
     if (int result = avio_open(&output_->pb, path.constData(), AVIO_FLAG_WRITE); result < 0)
         return fail(Libav::describe("open file", result), result);
+    fileOpened_ = true;
     AVDictionary* options = nullptr;
     // Fragments of one second, each starting at a key frame; the file plays at any point.
     if (settings_.fragmented) {
@@ -364,7 +366,10 @@ bool FfmpegScreenVideoWriter::finishWriting()
     }
     if (int result = av_write_trailer(output_.get()); result < 0)
         return fail(Libav::describe("MP4 trailer", result), result);
+    if (int closed = Libav::closeOutputFile(output_.get()); closed < 0)
+        return fail(Libav::describe("MP4 close", closed), closed);
     closeFile();
+    fileOpened_ = false;
     status_ = Status::completed;
     return true;
 }
@@ -373,16 +378,16 @@ void FfmpegScreenVideoWriter::cancelWriting()
 {
     if (status_ == Status::completed)
         return;
-    const bool opened = output_ && output_->pb;
     // What is muxed so far is in whole fragments on disk; the partly filled one is dropped.
-    if (opened)
+    if (output_ && output_->pb)
         avio_flush(output_->pb);
     closeFile();
     if (status_ != Status::failed)
         status_ = Status::cancelled;
     // A write that failed half way through a fragment (a full disk) left its first part in the
-    // file, where players stop with an error: it goes, and so does its room on the disk.
-    if (opened && settings_.fragmented)
+    // file, where players stop with an error: it goes, and so does its room on the disk. So does
+    // a fragment torn as the file was closed at its end.
+    if (std::exchange(fileOpened_, false) && settings_.fragmented)
         playablePart_ = FragmentedMp4Tail::cutAfterLastWholeFragment(settings_.path).wholeFragments > 0;
 }
 

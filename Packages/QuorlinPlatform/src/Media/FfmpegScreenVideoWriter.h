@@ -60,4 +60,6 @@ private:
     std::optional<int64_t> lastPicturePts_;
     std::unique_ptr<AacTrackEncoder> audio_;
     bool headerWritten_ = false;
+    // The file was opened and not yet closed whole: what a cancel must cut back to whole fragments.
+    bool fileOpened_ = false;
 };

@@ -96,6 +96,20 @@ inline MediaWriteFailure fileFailureOf(const AVFormatContext* output)
     return output && output->pb && output->pb->error < 0 ? writeFailureOf(output->pb->error) : MediaWriteFailure::none;
 }
 
+// Closes the file of `output` (after its trailer): what is still buffered goes out first. The
+// muxer's trailer leaves its last bytes (the last fragment's end, the index) in the buffer, so a
+// disk that fills there is only met here: a libav error then (the first one the file met), 0 when
+// every byte reached the file.
+inline int closeOutputFile(AVFormatContext* output)
+{
+    if (!output || !output->pb)
+        return 0;
+    avio_flush(output->pb);
+    const int met = output->pb->error;
+    const int closed = avio_closep(&output->pb);
+    return met < 0 ? met : closed;
+}
+
 // The demuxers the movie editors may use: movie containers only, nothing that follows links to
 // other files or protocols.
 constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";

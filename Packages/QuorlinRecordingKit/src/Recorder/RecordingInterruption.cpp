@@ -33,6 +33,43 @@ QString RecordingInterruption::rawValue(Cause cause)
     return {};
 }
 
+QString RecordingInterruption::cutWhileFinishingMessage(
+    Cause cause, const std::optional<QString>& keptFile, const std::optional<QString>& voiceFile, bool pictureCut)
+{
+    // One sentence in three parts: what happened, what it cut, where the recording is.
+    const QString what = cause == Cause::fileWriteFailed
+        ? L::t(QStringLiteral("녹화를 마무리하는 동안 녹화 파일을 쓸 수 없게 되어"),
+            QStringLiteral("The recording file could not be written while it was being finished, so"),
+            QStringLiteral("មិនអាចសរសេរឯកសារថតបានទេ ខណៈពេលកំពុងបញ្ចប់វា ដូច្នេះ"))
+        : L::t(QStringLiteral("녹화를 마무리하는 동안 디스크가 가득 차서"),
+            QStringLiteral("The disk filled while the recording was being finished, so"),
+            QStringLiteral("ថាសបានពេញ ខណៈពេលកំពុងបញ្ចប់ការថត ដូច្នេះ"));
+    if (!keptFile && voiceFile)
+        return what
+            + L::t(QStringLiteral(" 음성만 “%1”에 저장되었습니다."),
+                QStringLiteral(" only its voice is saved, in “%1”."),
+                QStringLiteral(" មានតែសំឡេងរបស់វាប៉ុណ្ណោះ ដែលត្រូវបានរក្សាទុក ក្នុង “%1”។"))
+                  .arg(*voiceFile);
+    if (!keptFile)
+        return what
+            + L::t(QStringLiteral(" 아무것도 저장하지 못했습니다."), QStringLiteral(" nothing could be saved."),
+                QStringLiteral(" មិនអាចរក្សាទុកអ្វីបានទេ។"));
+    const QString cut = pictureCut
+        ? L::t(QStringLiteral(" 녹화의 끝부분이 잘렸으며, "), QStringLiteral(" its end was cut; "),
+            QStringLiteral(" ចុងបញ្ចប់របស់វាត្រូវបានកាត់ចេញ ហើយ "))
+        : L::t(QStringLiteral(" 음성의 끝부분이 잘렸으며, "), QStringLiteral(" the end of its voice was cut; "),
+            QStringLiteral(" ចុងបញ្ចប់នៃសំឡេងរបស់វាត្រូវបានកាត់ចេញ ហើយ "));
+    const QString where = voiceFile
+        ? L::t(QStringLiteral("녹화는 “%1”에, 그 음성은 따로 “%2”에 저장되었습니다."),
+            QStringLiteral("the recording is saved in “%1”, and its voice apart in “%2”."),
+            QStringLiteral("ការថតត្រូវបានរក្សាទុកក្នុង “%1” និងសំឡេងរបស់វាដោយឡែកក្នុង “%2”។"))
+              .arg(*keptFile, *voiceFile)
+        : L::t(QStringLiteral("녹화는 “%1”에 저장되었습니다."), QStringLiteral("the recording is saved in “%1”."),
+            QStringLiteral("ការថតត្រូវបានរក្សាទុកក្នុង “%1”។"))
+              .arg(*keptFile);
+    return what + cut + where;
+}
+
 QString RecordingInterruption::voiceKeptApartMessage(const QString& voiceFile, bool noRoom)
 {
     if (noRoom)
@@ -81,6 +118,39 @@ QString RecordingInterruption::message(
                 QStringLiteral("អេក្រង់ដែលកំពុងថតត្រូវបានផ្ដាច់ ដូច្នេះការថតបានឈប់ ហើយវាត្រូវបានរក្សាទុកក្នុង "
                                "“%1” និងសំឡេងរបស់វាដោយឡែកក្នុង “%2”។"))
                 .arg(file, voice);
+        case Cause::soundServerGone:
+        case Cause::soundServerBack:
+            break;
+        }
+    }
+    if (!keptFile && voiceFile) {
+        // No picture was kept, but the voice of those moments is.
+        const QString voice = *voiceFile;
+        switch (cause) {
+        case Cause::diskFull:
+            return L::t(QStringLiteral("디스크가 가득 차서 화면이 저장되기 전에 녹화를 멈췄으며, 음성만 “%1”에 "
+                                       "저장되었습니다."),
+                QStringLiteral("The disk is full, so the recording stopped before its picture could be saved; only "
+                               "its voice is saved, in “%1”."),
+                QStringLiteral("ថាសពេញ ដូច្នេះការថតបានឈប់ មុនពេលអាចរក្សាទុករូបភាពរបស់វាបាន ហើយមានតែសំឡេងរបស់វាប៉ុណ្ណោះ "
+                               "ដែលត្រូវបានរក្សាទុក ក្នុង “%1”។"))
+                .arg(voice);
+        case Cause::fileWriteFailed:
+            return L::t(QStringLiteral("녹화 파일을 쓸 수 없어 화면이 저장되기 전에 녹화를 멈췄으며, 음성만 “%1”에 "
+                                       "저장되었습니다."),
+                QStringLiteral("The recording file could not be written, so the recording stopped before its "
+                               "picture could be saved; only its voice is saved, in “%1”."),
+                QStringLiteral("មិនអាចសរសេរឯកសារថតបានទេ ដូច្នេះការថតបានឈប់ មុនពេលអាចរក្សាទុករូបភាពរបស់វាបាន "
+                               "ហើយមានតែសំឡេងរបស់វាប៉ុណ្ណោះ ដែលត្រូវបានរក្សាទុក ក្នុង “%1”។"))
+                .arg(voice);
+        case Cause::displayGone:
+            return L::t(QStringLiteral("녹화하던 디스플레이의 연결이 끊어져 화면을 받기 전에 녹화를 멈췄으며, 음성만 "
+                                       "“%1”에 저장되었습니다."),
+                QStringLiteral("The recorded display was disconnected, so the recording stopped before the screen "
+                               "could be captured; only its voice is saved, in “%1”."),
+                QStringLiteral("អេក្រង់ដែលកំពុងថតត្រូវបានផ្ដាច់ ដូច្នេះការថតបានឈប់ មុនពេលអាចថតអេក្រង់បាន "
+                               "ហើយមានតែសំឡេងរបស់វាប៉ុណ្ណោះ ដែលត្រូវបានរក្សាទុក ក្នុង “%1”។"))
+                .arg(voice);
         case Cause::soundServerGone:
         case Cause::soundServerBack:
             break;

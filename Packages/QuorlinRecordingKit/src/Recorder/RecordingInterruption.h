@@ -27,10 +27,16 @@ public:
     // For the log ("diskFull").
     static QString rawValue(Cause cause);
     // `keptFile`: where what was recorded until then is, for a cause that stops a recording;
-    // none when nothing could be kept. `voiceFile`: where its voice is, when it could not be
-    // mixed into the kept file.
+    // none when no picture could be kept. `voiceFile`: where its voice is, when it could not be
+    // mixed into the kept file, or when only the voice was kept.
     static QString message(Cause cause, const std::optional<QString>& keptFile = std::nullopt,
         const std::optional<QString>& voiceFile = std::nullopt);
+    // The disk filled (`diskFull`) or went away (`fileWriteFailed`) while a recording the user
+    // stopped was being finished: what was cut (the end of the picture, or else the end of its
+    // voice only) and where the recording is (`keptFile`; none when no picture could be kept)
+    // and its voice, when it is apart or all that was kept (`voiceFile`).
+    static QString cutWhileFinishingMessage(Cause cause, const std::optional<QString>& keptFile,
+        const std::optional<QString>& voiceFile, bool pictureCut);
     // A recording finished, but its voice could not be mixed into it (`noRoom`: the disk had not
     // the room) and is kept beside it in `voiceFile`.
     static QString voiceKeptApartMessage(const QString& voiceFile, bool noRoom);

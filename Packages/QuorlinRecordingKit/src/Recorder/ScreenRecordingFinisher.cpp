@@ -7,6 +7,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureFileNaming.h>
 #include <QuorlinPlatform/Media/AudioMixdown.h>
+#include <QuorlinPlatform/Media/MediaContent.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,11 @@ void noteWriters(ScreenRecordingSession& session, ScreenRecordingFinisher::Close
         closed.failure = session.writer->failure();
     }
     // A side file that failed (the disk filled) keeps its whole fragments, which are mixed in too.
-    if (session.microphone)
+    if (session.microphone) {
         closed.microphoneWritten = session.microphone->hasAudio()
             && (session.microphone->finish() || session.microphone->failure() != MediaWriteFailure::none);
+        closed.microphoneFailure = session.microphone->failure();
+    }
     closed.diagnostics = session.diagnostics.isEmpty() ? std::nullopt : std::optional<QString>(session.diagnostics);
     if (session.lateTicksRepeated > 0)
         quorlinLog(QStringLiteral("Quorlin Recording: %1 of %2 frames repeat the one before for late ticks")
@@ -41,8 +44,8 @@ void noteWriters(ScreenRecordingSession& session, ScreenRecordingFinisher::Close
 // ended during the mix. Nothing makes them now: the ones in the folder go.
 void removeOldMixScratch(const QString& folder)
 {
-    static const QRegularExpression name(QStringLiteral(
-        "^\\..+-mixing-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.f32$"));
+    static const QRegularExpression name(
+        QStringLiteral("^\\..+-mixing-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.f32$"));
     const QFileInfoList found = QDir(folder).entryInfoList(
         { QStringLiteral(".*-mixing-*.f32") }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& file : found) {
@@ -52,10 +55,13 @@ void removeOldMixScratch(const QString& folder)
 }
 
 // Finishes a writer that is writing; one that cannot (the disk filled as the last fragment went
-// out) stops where it is, its whole fragments kept.
+// out), or that failed already (a picture written at the stop met the full disk), stops where it
+// is, its whole fragments kept and a torn one cut off.
 void finishOrKeepFragments(ScreenVideoWriter& writer)
 {
-    if (writer.status() == ScreenVideoWriter::Status::writing && !writer.finishWriting())
+    if (writer.status() == ScreenVideoWriter::Status::writing)
+        writer.finishWriting();
+    if (writer.status() != ScreenVideoWriter::Status::completed)
         writer.cancelWriting();
 }
 
@@ -81,7 +87,6 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeAfterFailure(Scree
 {
     Closed closed;
     closed.hadWriter = session.writer != nullptr;
-    closed.afterFailure = true;
     if (session.writer) {
         if (session.writer->failure() == MediaWriteFailure::none && session.writer->videoFramesWritten() > 0)
             finishOrKeepFragments(*session.writer);
@@ -101,11 +106,15 @@ ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
         // first second was out): only the file holding the name is there, empty or with the header
         // this recording wrote.
         QFile::remove(session.outputPath);
-        if (session.microphonePath && (!closed.microphoneWritten || closed.afterFailure))
+        if (!session.microphonePath)
+            return result;
+        // The voice reached its side file before any picture came (also when the disk filled
+        // since: its whole fragments stay): it is the user's, and stays under a name they see. A
+        // side file without a sound that plays goes; nothing hidden stays.
+        if (!closed.microphoneWritten || !QFileInfo::exists(*session.microphonePath)
+            || !MediaContent::look(*session.microphonePath).sound) {
             QFile::remove(*session.microphonePath);
-        else if (session.microphonePath && QFileInfo::exists(*session.microphonePath)) {
-            // The voice reached its side file before any picture came: it is the user's, and
-            // stays under a name they see.
+        } else {
             result.voiceFile = keepVoiceBeside(session.outputPath, *session.microphonePath);
             quorlinLog(
                 QStringLiteral("Quorlin Recording: voice kept without a picture file=%1").arg(*result.voiceFile));

@@ -36,8 +36,9 @@ public:
         std::optional<QString> diagnostics;
         // The microphone side file holds audio and was finished.
         bool microphoneWritten = false;
-        // Closed after a failure: a side file whose video is not kept goes with it.
-        bool afterFailure = false;
+        // What stopped the side file, when it failed (its whole fragments stay, a torn one is
+        // cut off): the voice ends there.
+        MediaWriteFailure microphoneFailure = MediaWriteFailure::none;
         // The clicks to put beside the video (read by the caller under the state's lock).
         QList<ClickEvent> clicks;
     };
@@ -63,7 +64,8 @@ public:
 
     // After closeWriters or closeAfterFailure, off the GUI thread: a file that plays (finished, or
     // the part before a failure) gets its sidecar and microphone; one that holds no picture that
-    // plays goes, with an unwritten side file. `mix` calls the mix off and tells its progress.
+    // plays goes, and its voice, when a sound of it plays, is kept apart (`voiceFile`; a side
+    // file without one goes too). `mix` calls the mix off and tells its progress.
     static Finished finishFile(
         const ScreenRecordingSession& session, const Closed& closed, const AudioMixdown::Options& mix = {});
 

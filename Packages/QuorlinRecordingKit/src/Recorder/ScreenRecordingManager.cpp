@@ -8,6 +8,7 @@
 #include "Recorder/SerialQueue.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureFileNaming.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTimer>
 
 #include <cmath>
@@ -212,6 +214,20 @@ QString ScreenRecordingManager::startFailedText(const QString& description)
         QStringLiteral("녹화 시작 실패: ") + description, QStringLiteral("Failed to start recording: ") + description);
 }
 
+QString ScreenRecordingManager::saveFolderRefusedText(const QString& folder, SystemFailure reason)
+{
+    return L::t(QStringLiteral("녹화를 “%1”에 저장할 수 없어 녹화를 시작하지 않았습니다: %2."),
+        QStringLiteral("The recording did not start because it cannot be saved in “%1”: %2."),
+        QStringLiteral("ការថតមិនបានចាប់ផ្ដើមទេ ព្រោះមិនអាចរក្សាទុកវានៅក្នុង “%1” បានទេ: %2។"))
+        .arg(QDir::toNativeSeparators(folder), PlainReasons::of(reason));
+}
+
+qint64 ScreenRecordingManager::minimumRoomToStart(int bitRate)
+{
+    // A second of the picture at its planned rate, and the file's header and index.
+    return qint64(std::max(bitRate, 0)) / 8 + 64 * 1024;
+}
+
 QString ScreenRecordingManager::invalidRegionText(const QString& detail)
 {
     return L::t(QStringLiteral("녹화 영역을 만들 수 없습니다. ") + detail,
@@ -241,6 +257,20 @@ QString ScreenRecordingManager::pipelineErrorText(
     return joinLines(
         { L::t(QStringLiteral("영상 파일을 시작할 수 없습니다."), QStringLiteral("Could not start the video file.")),
             stage, detail, diagnostics });
+}
+
+QString ScreenRecordingManager::partialRecordingKeptText(const QString& path)
+{
+    return L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: "),
+               QStringLiteral("ផ្នែកនៃការថតដែលបានរក្សាទុក: "))
+        + path;
+}
+
+QString ScreenRecordingManager::onlyVoiceKeptText(const QString& path)
+{
+    return L::t(QStringLiteral("음성만 남겨 둠: "), QStringLiteral("Only its voice was kept: "),
+               QStringLiteral("មានតែសំឡេងរបស់វាប៉ុណ្ណោះ ដែលត្រូវបានរក្សាទុក: "))
+        + path;
 }
 
 QString ScreenRecordingManager::streamStoppedText(const QString& description)
@@ -377,6 +407,11 @@ void ScreenRecordingManager::cancelPreparedAudio()
 
 void ScreenRecordingManager::failStart(const QString& description)
 {
+    refuseStart(startFailedText(description));
+}
+
+void ScreenRecordingManager::refuseStart(const QString& message)
+{
     const QString path = state_->outputPath().value_or(QString());
     if (const std::shared_ptr<ScreenRecordingSession> session = state_->session())
         settleNote(*session, false);
@@ -386,7 +421,7 @@ void ScreenRecordingManager::failStart(const QString& description)
     // Only the empty file that held the name was made; it goes.
     if (!path.isEmpty() && QFileInfo(path).size() == 0)
         QFile::remove(path);
-    reportError(startFailedText(description));
+    reportError(message);
 }
 
 void ScreenRecordingManager::start(const StartRequest& request)
@@ -481,14 +516,30 @@ void ScreenRecordingManager::start(const StartRequest& request)
 
     // A free name, claimed at once: a recording never replaces a file.
     QString error;
+    int systemError = 0;
     const QString folder = environment_.captureDirectory();
     const std::optional<QString> path
-        = CaptureFileNaming::claimNewFile(folder, recordingFileName(environment_.now()), &error);
+        = CaptureFileNaming::claimNewFile(folder, recordingFileName(environment_.now()), &error, &systemError);
     if (!path) {
-        failStart(error);
+        quorlinLog(
+            QStringLiteral("Quorlin Recording: the save folder refused the file folder=%1 — %2").arg(folder, error));
+        if (systemError != 0)
+            refuseStart(saveFolderRefusedText(folder, SystemFailures::ofErrno(systemError)));
+        else
+            failStart(error);
         return;
     }
     session->outputPath = *path;
+    // A disk without room for the first second of the picture would end the recording before it
+    // kept anything: it is refused now, in the same words.
+    if (const QStorageInfo disk(folder);
+        disk.isValid() && disk.bytesTotal() > 0 && disk.bytesAvailable() < minimumRoomToStart(plan.bitRate)) {
+        quorlinLog(QStringLiteral("Quorlin Recording: the save folder has no room folder=%1 free=%2")
+                       .arg(folder)
+                       .arg(disk.bytesAvailable()));
+        refuseStart(saveFolderRefusedText(folder, SystemFailure::diskFull));
+        return;
+    }
     if (plan.width % 2 || plan.height % 2 || plan.width < 2 || plan.height < 2) {
         failStart(unsupportedVideoSettingsText(session->diagnostics));
         return;
@@ -616,11 +667,15 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
     if (closed.nothingRecorded)
         quorlinLog(
             QStringLiteral("Quorlin Recording: stop reason=%1 before the first picture; nothing saved").arg(reason));
-    // What cut the recording short: the display that went, or the disk that filled as the file
-    // was being finished (its whole fragments are kept then).
-    std::optional<RecordingInterruption::Cause> interruption = cause.interruption;
-    if (!interruption && !closed.finished)
-        interruption = RecordingInterruption::causeOf(closed.failure);
+    // What cut the recording short: the display that went, or the disk that filled (or went) as
+    // the file or its voice was being finished (their whole fragments are kept then).
+    const std::optional<RecordingInterruption::Cause> pictureCut
+        = closed.finished ? std::nullopt : RecordingInterruption::causeOf(closed.failure);
+    const std::optional<RecordingInterruption::Cause> voiceCut
+        = closed.microphoneWritten ? RecordingInterruption::causeOf(closed.microphoneFailure) : std::nullopt;
+    const std::optional<RecordingInterruption::Cause> interruption = cause.interruption ? cause.interruption
+        : pictureCut                                                                    ? pictureCut
+                                                                                        : voiceCut;
     if (!closed.finished && closed.writerError)
         quorlinLog(QStringLiteral("Quorlin Recording: the file could not be finished — %1").arg(*closed.writerError));
     const ScreenRecordingFinisher::Finished finished = session
@@ -644,13 +699,25 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
         quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
                        .arg(interruption ? RecordingInterruption::rawValue(*interruption) : reason, *finishedPath));
     std::optional<QString> error;
-    if (interruption)
-        error = RecordingInterruption::message(*interruption, finishedPath, finished.voiceFile);
+    if (cause.interruption)
+        error = RecordingInterruption::message(*cause.interruption, finishedPath, finished.voiceFile);
+    else if (interruption)
+        error = RecordingInterruption::cutWhileFinishingMessage(
+            *interruption, finishedPath, finished.voiceFile, pictureCut.has_value());
     else if (closed.nothingRecorded)
         error = finished.voiceFile ? onlyVoiceRecordedText(*finished.voiceFile) : nothingRecordedText();
-    else if (!finishedPath)
-        error = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
-    else if (finished.voiceFile)
+    else if (!closed.finished) {
+        error = stopErrorText(
+            closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
+        // The writer failed as it finished, not for the disk: what plays of it is kept.
+        if (error && finishedPath)
+            *error += QLatin1Char('\n') + partialRecordingKeptText(*finishedPath);
+        if (error && finished.voiceFile)
+            *error += QLatin1Char('\n')
+                + (finishedPath ? RecordingInterruption::voiceKeptApartMessage(
+                       *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull)
+                                : onlyVoiceKeptText(*finished.voiceFile));
+    } else if (finished.voiceFile)
         error = RecordingInterruption::voiceKeptApartMessage(
             *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull);
     outputQueue_->sync([this] { state_->clear(); });
@@ -742,12 +809,12 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(
             } else {
                 text = pipelineErrorText(stage, detail, diagnostics);
                 if (kept)
-                    text += QLatin1Char('\n')
-                        + L::t(QStringLiteral("남겨 둔 부분 녹화: "), QStringLiteral("Partial recording kept: ")) + *kept;
+                    text += QLatin1Char('\n') + partialRecordingKeptText(*kept);
                 if (finished.voiceFile)
                     text += QLatin1Char('\n')
-                        + RecordingInterruption::voiceKeptApartMessage(
-                            *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull);
+                        + (kept ? RecordingInterruption::voiceKeptApartMessage(
+                               *finished.voiceFile, finished.voiceFailure == MediaWriteFailure::diskFull)
+                                : onlyVoiceKeptText(*finished.voiceFile));
             }
             post([this, text] {
                 state_->stopping = false;

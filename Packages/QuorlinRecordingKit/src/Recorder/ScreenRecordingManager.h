@@ -4,6 +4,7 @@
 #include <QuorlinPlatform/Capture/RecordingFrameSource.h>
 #include <QuorlinPlatform/Media/AudioMixdown.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
+#include <QuorlinPlatform/Platform/SystemFailure.h>
 #include <QuorlinRecordingKit/Presets/RecordingFrameRate.h>
 #include <QuorlinRecordingKit/Presets/RecordingResolutionCap.h>
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
@@ -191,6 +192,11 @@ public:
     static QString displayNotFoundText();
     static QString startFailedText(const QString& description);
     static QString invalidRegionText(const QString& detail);
+    // A save folder that cannot take the recording (read-only, full, missing): the recording is
+    // refused in one sentence that names the folder and the reason in plain words.
+    static QString saveFolderRefusedText(const QString& folder, SystemFailure reason);
+    // The room a recording of this bit rate needs in its folder to start: its first second.
+    static qint64 minimumRoomToStart(int bitRate);
     static QString unsupportedVideoSettingsText(const QString& detail);
     // The lines of a failed stop; nothing when the file was finished or there was no writer.
     static std::optional<QString> stopErrorText(bool finished, bool hadWriter,
@@ -198,6 +204,10 @@ public:
     // The lines of a failure met while recording.
     static QString pipelineErrorText(
         const QString& stage, const std::optional<QString>& detail, const std::optional<QString>& diagnostics);
+    // The line under a failure's lines that names the part of the recording kept.
+    static QString partialRecordingKeptText(const QString& path);
+    // The line under a failure's lines that names the voice kept when no picture could be.
+    static QString onlyVoiceKeptText(const QString& path);
     static QString streamStoppedText(const QString& description);
     // A recording stopped before the screen gave its first picture.
     static QString nothingRecordedText();
@@ -212,7 +222,10 @@ public:
 private:
     void post(std::function<void()> fn);
     void reportError(const QString& message);
+    // "Failed to start recording: " and the description.
     void failStart(const QString& description);
+    // The start is undone and the message told.
+    void refuseStart(const QString& message);
     // The output queue met a failure: the recording ends, what was written is kept when it plays.
     void failRecordingFromOutputQueue(
         const QString& stage, const std::optional<QString>& detail, MediaWriteFailure failure) override;

@@ -3,6 +3,7 @@
 #include "Voice/VoiceRecordingGain.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/CaptureFileNaming.h>
 #include <QuorlinPlatform/Audio/CaptureDeviceCatalog.h>
@@ -29,6 +30,14 @@ void setError(QString* error, const QString& text)
 QString noMicrophone()
 {
     return L::t(QStringLiteral("녹음할 마이크를 찾을 수 없습니다"), QStringLiteral("No microphone was found."));
+}
+
+QString folderRefused(const QString& folder, SystemFailure reason)
+{
+    return L::t(QStringLiteral("음성 메모를 “%1”에 저장할 수 없어 녹음을 시작하지 않았습니다: %2."),
+        QStringLiteral("The voice memo did not start because it cannot be saved in “%1”: %2."),
+        QStringLiteral("ការថតសំឡេងមិនបានចាប់ផ្ដើមទេ ព្រោះមិនអាចរក្សាទុកវានៅក្នុង “%1” បានទេ: %2។"))
+        .arg(folder, PlainReasons::of(reason));
 }
 
 } // namespace
@@ -116,9 +125,13 @@ bool VoiceMemoRecorder::start(const std::optional<QString>& deviceUID, const QSt
         return false;
     }
     QString claimError;
-    const std::optional<QString> path = CaptureFileNaming::claimNewFile(folder, wanted.fileName(), &claimError);
+    int systemError = 0;
+    const std::optional<QString> path
+        = CaptureFileNaming::claimNewFile(folder, wanted.fileName(), &claimError, &systemError);
     if (!path) {
-        setError(error, claimError);
+        quorlinLog(QStringLiteral("Quorlin Voice: the folder refused the file folder=%1 — %2").arg(folder, claimError));
+        // A read-only or full disk is told in plain words; the system's own words stay in the log.
+        setError(error, systemError != 0 ? folderRefused(folder, SystemFailures::ofErrno(systemError)) : claimError);
         return false;
     }
 

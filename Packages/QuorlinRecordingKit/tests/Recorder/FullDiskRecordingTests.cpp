@@ -2,6 +2,7 @@
 // the torn fragment goes, and the file plays to the last whole one without a decoding error.
 #include "MediaProbe.h"
 
+#include <QuorlinPlatform/Media/AudioFileWriter.h>
 #include <QuorlinPlatform/Media/FragmentedMp4Tail.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 
@@ -10,10 +11,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -44,6 +47,19 @@ int writeNoise(ScreenVideoWriter& writer, int frames)
     }
     return frames;
 }
+
+// The file's length in seconds, as ffprobe reads it (0 when it cannot).
+double probedSeconds(const QString& path)
+{
+    const auto probed = MediaProbe::probe(path);
+    return probed ? probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble()
+                  : 0.0;
+}
+
+// The room left on the disk as the file is finished, from none to more than its end takes: the
+// trailer's last bytes, the last fragment's end, a fragment and a half.
+constexpr qint64 roomsAtTheEnd[] = { 0, 4 * 1024, 12 * 1024, 24 * 1024, 48 * 1024, 96 * 1024, 160 * 1024,
+    1024 * 1024 };
 
 } // namespace
 
@@ -137,4 +153,80 @@ TEST(ScreenVideoWriter, AFullDiskLeavesTheWholeFragmentsThatPlay)
         EXPECT_EQ(MediaProbe::streams(*probed, QStringLiteral("audio")).size(), 1);
         EXPECT_TRUE(MediaProbe::decodesCleanly(path)) << "the kept part does not play to its end";
     }
+}
+
+// The disk fills as the writer finishes: whatever the room left, the file ends with its last whole
+// fragment and plays to its end; the writer says it finished only when the whole recording is in.
+// (The last bytes of a file leave the muxer only as it is closed: a disk that filled there left a
+// torn end behind a writer that said it had finished.)
+TEST(ScreenVideoWriter, ADiskThatFillsAsTheFileIsFinishedLeavesItWholeToItsLastFragment)
+{
+    int finished = 0;
+    int cut = 0;
+    for (const qint64 room : roomsAtTheEnd) {
+        SCOPED_TRACE(room);
+        QuorlinTest::ScratchFilesystem disk(4 * 1024 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        const QString path = disk.path() + QStringLiteral("/movie.mp4");
+        auto writer = ScreenVideoWriter::create(noisySettings(path));
+        ASSERT_TRUE(writer->startWriting());
+        // A second and a half: one whole fragment on the disk, half of one in the muxer.
+        ASSERT_EQ(writeNoise(*writer, 45), 45);
+        ASSERT_TRUE(disk.fillUntilFree(room));
+        if (writer->finishWriting()) {
+            ++finished;
+            EXPECT_EQ(writer->status(), ScreenVideoWriter::Status::completed);
+            EXPECT_NEAR(probedSeconds(path), 1.5, 0.05) << "a finished file lacks its end";
+        } else {
+            ++cut;
+            EXPECT_EQ(writer->failure(), MediaWriteFailure::diskFull);
+            writer->cancelWriting();
+            EXPECT_TRUE(writer->hasPlayablePart());
+            // Its first fragment, at least, and not its end.
+            const double seconds = probedSeconds(path);
+            EXPECT_GE(seconds, 0.95);
+            EXPECT_LT(seconds, 1.45);
+        }
+        const QString decoding = MediaProbe::decodeErrors(path);
+        EXPECT_TRUE(decoding.isEmpty()) << qPrintable(decoding);
+    }
+    EXPECT_GT(finished, 0) << "no room was enough to finish";
+    EXPECT_GT(cut, 0) << "the disk never filled as the file was finished";
+}
+
+// The same for the microphone's side file.
+TEST(AudioFileWriter, ADiskThatFillsAsTheFileIsFinishedLeavesItWholeToItsLastFragment)
+{
+    std::vector<float> tone(480 * 2);
+    for (int i = 0; i < 480; ++i)
+        tone[size_t(i) * 2] = tone[size_t(i) * 2 + 1] = 0.3f * float(std::sin(2 * M_PI * 660 * i / 48000.0));
+    int finished = 0;
+    int cut = 0;
+    for (const qint64 room : roomsAtTheEnd) {
+        SCOPED_TRACE(room);
+        QuorlinTest::ScratchFilesystem disk(1024 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        const QString path = disk.path() + QStringLiteral("/voice.m4a");
+        auto writer = AudioFileWriter::create(path, 48000, 2, 128000);
+        // Two seconds and a half: two whole fragments on the disk, half of one in the muxer.
+        for (int i = 0; i < 250; ++i)
+            ASSERT_TRUE(writer->append(tone.data(), 480, i * 0.01));
+        ASSERT_TRUE(disk.fillUntilFree(room));
+        if (writer->finish()) {
+            ++finished;
+            EXPECT_NEAR(probedSeconds(path), 2.5, 0.05) << "a finished file lacks its end";
+        } else {
+            ++cut;
+            EXPECT_EQ(writer->failure(), MediaWriteFailure::diskFull);
+            const double seconds = probedSeconds(path);
+            EXPECT_GE(seconds, 1.95);
+            EXPECT_LT(seconds, 2.45);
+        }
+        const QString decoding = MediaProbe::decodeErrors(path);
+        EXPECT_TRUE(decoding.isEmpty()) << qPrintable(decoding);
+    }
+    EXPECT_GT(finished, 0) << "no room was enough to finish";
+    EXPECT_GT(cut, 0) << "the disk never filled as the file was finished";
 }

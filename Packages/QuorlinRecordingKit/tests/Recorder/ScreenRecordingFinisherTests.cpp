@@ -151,11 +151,17 @@ TEST(ScreenRecordingFinisher, AFailedRecordingKeepsThePartWrittenWithItsMicropho
         // The writer itself failed (it stops where it is): only whole fragments stay.
         bool writerFailed;
         QStringList files;
+        // No picture plays: the voice recorded until the failure is kept on its own.
+        bool voiceOnly = false;
+        // The side file holds no sound that plays (the disk filled before its first fragment).
+        bool voiceTorn = false;
     };
+    const QString voice = QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
     const Case cases[] = {
         { "a sound writer, frames written", 30, false, { movie } },
         { "a failed writer, seconds of frames written", 100, true, { movie } },
-        { "nothing written", 0, false, {} },
+        { "no picture written", 0, false, { voice }, true },
+        { "no picture, and no voice that plays", 0, false, {}, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,9 +170,18 @@ TEST(ScreenRecordingFinisher, AFailedRecordingKeepsThePartWrittenWithItsMicropho
         if (c.writerFailed)
             stopped.session.writer->cancelWriting();
         const ScreenRecordingFinisher::Closed closed = ScreenRecordingFinisher::closeAfterFailure(stopped.session);
-        const std::optional<QString> kept = ScreenRecordingFinisher::finishFile(stopped.session, closed).file;
+        if (c.voiceTorn) {
+            ASSERT_TRUE(QFile::resize(*stopped.session.microphonePath, 64));
+        }
+        const ScreenRecordingFinisher::Finished finished = ScreenRecordingFinisher::finishFile(stopped.session, closed);
+        const std::optional<QString>& kept = finished.file;
         EXPECT_EQ(stopped.files(), c.files.join(QStringLiteral(" | ")).toStdString());
-        EXPECT_EQ(kept.has_value(), !c.files.isEmpty());
+        EXPECT_EQ(kept.has_value(), !c.voiceOnly);
+        EXPECT_EQ(finished.voiceFile.has_value(), c.voiceOnly && !c.voiceTorn);
+        if (c.voiceOnly && !c.voiceTorn) {
+            EXPECT_EQ(finished.voiceFile, stopped.folder.filePath(voice));
+            EXPECT_GT(MediaProbe::bandLevel(stopped.folder.filePath(voice), 440), 0.03) << "the voice is in its file";
+        }
         if (!kept)
             continue;
         const auto probed = MediaProbe::probe(*kept, true);

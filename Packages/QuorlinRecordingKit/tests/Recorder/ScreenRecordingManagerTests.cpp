@@ -3,10 +3,12 @@
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
 #include <QuorlinPlatform/Capture/FakeRecordingFrameSource.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 #include <QuorlinRecordingKit/Recovery/RecordingRecovery.h>
 
 #include <DecodedSound.h>
+#include <InterfaceLanguageScope.h>
 #include <NoiseImage.h>
 #include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <iterator>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -54,19 +60,28 @@ private:
     bool open_ = true;
 };
 
-// The real writer, whose new pictures pass the gate first.
+// The real writer, whose new pictures pass the gate first; its finishing fails as an encoder's
+// would (not for the disk) while `failsToFinish` is set.
 class GatedWriter : public ScreenVideoWriter {
 public:
-    GatedWriter(std::unique_ptr<ScreenVideoWriter> writer, WriterGate& gate)
+    GatedWriter(std::unique_ptr<ScreenVideoWriter> writer, WriterGate& gate, const bool& failsToFinish)
         : writer_(std::move(writer))
         , gate_(gate)
+        , failsToFinish_(failsToFinish)
     {
     }
     const ScreenVideoWriterSettings& settings() const override { return writer_->settings(); }
     bool hasSystemAudioInput() const override { return writer_->hasSystemAudioInput(); }
-    Status status() const override { return writer_->status(); }
-    std::optional<QString> errorDescription() const override { return writer_->errorDescription(); }
-    MediaWriteFailure failure() const override { return writer_->failure(); }
+    Status status() const override { return finishFailed_ ? Status::failed : writer_->status(); }
+    std::optional<QString> errorDescription() const override
+    {
+        return finishFailed_ ? std::optional<QString>(QStringLiteral("H.264 encode: Generic error in an external library"))
+                             : writer_->errorDescription();
+    }
+    MediaWriteFailure failure() const override
+    {
+        return finishFailed_ ? MediaWriteFailure::other : writer_->failure();
+    }
     qint64 videoFramesWritten() const override { return writer_->videoFramesWritten(); }
     bool startWriting() override { return writer_->startWriting(); }
     bool appendVideo(const QImage& picture, double seconds) override
@@ -79,13 +94,21 @@ public:
     {
         return writer_->appendAudio(interleavedStereo, frames, seconds);
     }
-    bool finishWriting() override { return writer_->finishWriting(); }
+    bool finishWriting() override
+    {
+        if (!failsToFinish_)
+            return writer_->finishWriting();
+        finishFailed_ = true;
+        return false;
+    }
     void cancelWriting() override { writer_->cancelWriting(); }
     bool hasPlayablePart() const override { return writer_->hasPlayablePart(); }
 
 private:
     std::unique_ptr<ScreenVideoWriter> writer_;
     WriterGate& gate_;
+    const bool& failsToFinish_;
+    bool finishFailed_ = false;
 };
 
 // A recorder on fake frames and audio, with the real writer, in a folder of its own.
@@ -96,7 +119,7 @@ public:
         ScreenRecordingManager::Environment environment;
         environment.makeWriter
             = [this](const ScreenVideoWriterSettings& settings) -> std::unique_ptr<ScreenVideoWriter> {
-            return std::make_unique<GatedWriter>(ScreenVideoWriter::create(settings), writerGate);
+            return std::make_unique<GatedWriter>(ScreenVideoWriter::create(settings), writerGate, writerFailsToFinish);
         };
         environment.makeFrameSource = [this] {
             auto source = std::make_unique<FakeRecordingFrameSource>();
@@ -193,6 +216,8 @@ public:
     }
 
     WriterGate writerGate;
+    // The writer's finishing fails for a reason of ours (an encoder), not the disk's.
+    bool writerFailsToFinish = false;
     QTemporaryDir folder;
     // The notes of the recordings under way.
     QTemporaryDir journal;
@@ -617,16 +642,17 @@ TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPl
 {
     struct Case {
         const char* name;
-        qint64 diskBytes;
+        // The room left once the recording has started (another program filled the disk then).
+        qint64 roomAfterStart;
         bool keepsFile;
     };
     const Case cases[] = {
-        { "the disk fills after a few seconds", 900 * 1024, true },
+        { "the disk fills after a few seconds", 800 * 1024, true },
         { "the disk fills within the first second", 24 * 1024, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QuorlinTest::ScratchFilesystem disk(c.diskBytes);
+        QuorlinTest::ScratchFilesystem disk(2 * 1024 * 1024);
         if (!disk.isMounted())
             GTEST_SKIP() << qPrintable(disk.whyNotMounted());
         RecorderHarness h;
@@ -634,6 +660,7 @@ TEST(ScreenRecordingManager, AFullDiskStopsTheRecordingAndSaysPlainlyWhereWhatPl
         h.recorder->start(h.request());
         ASSERT_TRUE(waitStarted(h));
         const QString path = *h.recorder->outputPath();
+        ASSERT_TRUE(disk.fillUntilFree(c.roomAfterStart));
         // A screen where everything moves, with sound, until the recording stops by itself.
         for (int i = 0; i < 30 * 60 && h.recorder->isRecording(); ++i) {
             h.audio(100.0 + i / 30.0);
@@ -1007,6 +1034,185 @@ TEST(ScreenRecordingManager, AMicrophoneThatDeliversInBlocksIsInTheVideoWhole)
         ADD_FAILURE() << "silent from " << silence.start << " s for " << silence.length << " s";
 }
 
+TEST(ScreenRecordingManager, ADiskThatFillsAsTheStopFinishesKeepsWholeFilesAndSaysWhatWasCut)
+{
+    // A moving screen with the microphone at 660 Hz to the stop at 4.9 s: the stop writes the
+    // picture's last fragment (about 200 KB) and the voice's (almost a second, about 15 KB). A
+    // screen that stood still (grey) for its last second and a half makes the picture's last
+    // fragment a few KB.
+    struct Case {
+        const char* name;
+        qint64 roomAtStop;
+        bool stillAtTheEnd;
+        // What the disk cut: the end of the picture (the voice's too, or not: the picture cut
+        // back gives room back), or the end of the voice only.
+        bool pictureCut;
+        std::optional<bool> voiceCut;
+    };
+    const Case cases[] = {
+        { "no room left", 0, false, true, std::nullopt },
+        { "room for the picture's end, not for the voice's", 8 * 1024, true, false, true },
+    };
+    constexpr double stopAt = 4.9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem disk(8 * 1024 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        const QString captures = disk.path() + QStringLiteral("/captures");
+        ASSERT_TRUE(QDir().mkpath(captures));
+        RecorderHarness h;
+        h.directory = captures;
+        h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Mic"), false } };
+        auto request = h.request();
+        request.captureSystemAudio = false;
+        request.audioDeviceUID = QStringLiteral("usb-mic");
+        h.recorder->start(request);
+        ASSERT_TRUE(waitStarted(h));
+        auto* microphone = static_cast<FakeAudioCaptureSource*>(h.recorder->microphoneSource());
+        ASSERT_TRUE(microphone);
+        const QString path = *h.recorder->outputPath();
+        for (int k = 0; k < int(stopAt * 100); ++k) {
+            const double at = 100.0 + k * 0.01;
+            if (k % 3 == 0)
+                h.frame(c.stillAtTheEnd && k >= 350 ? h.picture(Qt::gray) : noiseImage(QSize(320, 240), quint32(k)), at);
+            h.audio(at, microphone, 660);
+        }
+        ASSERT_TRUE(h.recorder->isRecording());
+        ASSERT_TRUE(disk.fillUntilFree(c.roomAtStop));
+        h.clock = 100.0 + stopAt;
+        ASSERT_TRUE(h.stopAndWait());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !h.errors.isEmpty(); })) << "the user is told nothing";
+        EXPECT_EQ(h.finished, path);
+
+        // The voice could not be mixed in, so it is beside the video under a name the user sees.
+        const QString voice = captures + QStringLiteral("/Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+        QString expected;
+        if (c.pictureCut)
+            expected = QStringLiteral("The disk filled while the recording was being finished, so its end was cut; the "
+                                      "recording is saved in “%1”, and its voice apart in “%2”.")
+                           .arg(path, voice);
+        else
+            expected = QStringLiteral("The disk filled while the recording was being finished, so the end of its voice "
+                                      "was cut; the recording is saved in “%1”, and its voice apart in “%2”.")
+                           .arg(path, voice);
+        EXPECT_EQ(h.errors.join(QLatin1Char('|')).toStdString(), expected.toStdString());
+
+        // Each file plays to its end: the stop, or the end of its last whole fragment.
+        for (const auto& [file, cut] :
+            { std::pair { path, std::optional(c.pictureCut) }, std::pair { voice, c.voiceCut } }) {
+            SCOPED_TRACE(qPrintable(QFileInfo(file).fileName()));
+            const QString decoding = MediaProbe::decodeErrors(file);
+            EXPECT_TRUE(decoding.isEmpty()) << qPrintable(decoding);
+            const auto probed = MediaProbe::probe(file);
+            ASSERT_TRUE(probed);
+            const double seconds
+                = probed->value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+            // Most of it is kept; a file cut back lost its last fragment.
+            EXPECT_GE(seconds, 3.5);
+            if (!cut) {
+                EXPECT_LE(seconds, stopAt + 0.1);
+            } else if (*cut) {
+                EXPECT_LT(seconds, stopAt - 0.05);
+            } else {
+                EXPECT_NEAR(seconds, stopAt, 0.1);
+            }
+        }
+        EXPECT_GT(MediaProbe::bandLevel(voice, 660), 0.05) << "the voice is not in its file";
+        // Nothing hidden is left: no side file, no scratch of the mix.
+        QStringList found = QDir(captures).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        QStringList expectedFiles { QFileInfo(path).fileName(), QFileInfo(voice).fileName() };
+        expectedFiles.sort();
+        EXPECT_EQ(found.join(QLatin1Char('|')).toStdString(), expectedFiles.join(QLatin1Char('|')).toStdString());
+    }
+}
+
+TEST(ScreenRecordingManager, AWriterThatCannotFinishForAReasonOfOursKeepsWhatPlaysAndSaysSo)
+{
+    RecorderHarness h;
+    auto request = h.request();
+    request.captureSystemAudio = false;
+    h.recorder->start(request);
+    ASSERT_TRUE(waitStarted(h));
+    const QString path = *h.recorder->outputPath();
+    // Two seconds and a half of a moving screen: two whole fragments in the file.
+    for (int i = 0; i < 75; ++i)
+        h.frame(noiseImage(QSize(320, 240), quint32(i)), 100.0 + i / 30.0);
+    const std::optional<QString> diagnostics = h.recorder->activeRecordingDiagnostics();
+    ASSERT_TRUE(diagnostics);
+    h.writerFailsToFinish = true;
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !h.errors.isEmpty(); }));
+    EXPECT_EQ(h.finished, path);
+    EXPECT_EQ(h.errors.join(QLatin1Char('|')).toStdString(),
+        (QStringList { QStringLiteral("Could not finish the recording file."),
+             QStringLiteral("H.264 encode: Generic error in an external library"),
+             *diagnostics, QStringLiteral("Partial recording kept: ") + path })
+            .join(QLatin1Char('\n'))
+            .toStdString());
+    const QString decoding = MediaProbe::decodeErrors(path);
+    EXPECT_TRUE(decoding.isEmpty()) << qPrintable(decoding);
+    const auto probed = MediaProbe::probe(path, true);
+    ASSERT_TRUE(probed);
+    EXPECT_GE(MediaProbe::videoPacketTimes(*probed).size(), 30) << "what played is lost";
+}
+
+TEST(ScreenRecordingManager, ASaveFolderThatCannotTakeTheRecordingRefusesItsStartInPlainWords)
+{
+    struct Case {
+        const char* name;
+        // Makes the folder unfit; false when this machine cannot.
+        std::function<bool(QuorlinTest::ScratchFilesystem&)> spoil;
+        // The folder the recording is asked into, inside the scratch disk.
+        const char* folder;
+        SystemFailure reason;
+        const char* english;
+    };
+    const Case cases[] = {
+        { "a read-only disk", [](QuorlinTest::ScratchFilesystem& disk) { return disk.makeReadOnly(); }, "",
+            SystemFailure::readOnly, "the disk is read-only" },
+        { "a full disk", [](QuorlinTest::ScratchFilesystem& disk) { return disk.fill(); }, "",
+            SystemFailure::diskFull, "the disk is full" },
+        { "a folder that is not there", [](QuorlinTest::ScratchFilesystem&) { return true; }, "/gone",
+            SystemFailure::missing, "the file or folder is not there" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorlinTest::ScratchFilesystem disk(1024 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        ASSERT_TRUE(c.spoil(disk));
+        const QString folder = disk.path() + QLatin1String(c.folder);
+        RecorderHarness h;
+        h.directory = folder;
+        h.devices = QList<AudioCaptureSource::Device> { { QStringLiteral("usb-mic"), QStringLiteral("USB Mic"), false } };
+        auto request = h.request();
+        request.audioDeviceUID = QStringLiteral("usb-mic");
+        h.recorder->start(request);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !h.errors.isEmpty(); }));
+        EXPECT_EQ(h.errors,
+            QStringList { QStringLiteral("The recording did not start because it cannot be saved in “%1”: %2.")
+                              .arg(folder, QLatin1String(c.english)) });
+        EXPECT_EQ(h.errors, QStringList { ScreenRecordingManager::saveFolderRefusedText(folder, c.reason) });
+        EXPECT_FALSE(h.recorder->isRecording());
+        EXPECT_FALSE(h.events.contains(QStringLiteral("state:1")));
+        QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler"));
+        EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QLatin1Char('|')));
+
+        // The same sentence in every language of the interface, the system's reason in its words.
+        for (const AppLanguage language : { AppLanguage::korean, AppLanguage::khmer }) {
+            const InterfaceLanguageScope scope(language);
+            const QString text = ScreenRecordingManager::saveFolderRefusedText(folder, c.reason);
+            EXPECT_TRUE(text.contains(PlainReasons::of(c.reason))) << qPrintable(text);
+            EXPECT_TRUE(text.contains(folder)) << qPrintable(text);
+            EXPECT_FALSE(text.contains(QLatin1String(c.english))) << qPrintable(text);
+            EXPECT_FALSE(text.contains(QLatin1String("Read-only file system"))) << qPrintable(text);
+        }
+    }
+}
+
 TEST(ScreenRecordingManager, StartFailuresAreReportedOnce)
 {
     {
@@ -1082,6 +1288,84 @@ TEST(ScreenRecordingManager, StreamStopsFinishTheFileAndOnlyFailuresAddAMessage)
             EXPECT_EQ(h.errors.value(0),
                 QStringLiteral("The recorded display was disconnected, so the recording stopped; it is saved in “%1”.")
                     .arg(h.finished));
+        }
+    }
+}
+
+TEST(RecordingInterruption, ACutWhileFinishingIsOneSentenceNamingTheFilesInEachLanguage)
+{
+    const QString video = QStringLiteral("/home/t/Downloads/Quorlin Recording 2025-03-01 14.05.09.mp4");
+    const QString voice = QStringLiteral("/home/t/Downloads/Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+    struct Shape {
+        const char* name;
+        bool kept;
+        bool voiceApart;
+        bool pictureCut;
+    };
+    const Shape shapes[] = {
+        { "the picture's end cut, the voice apart", true, true, true },
+        { "the picture's end cut, the voice in it", true, false, true },
+        { "the voice's end cut, the voice apart", true, true, false },
+        { "the voice's end cut, the voice in the picture", true, false, false },
+        { "nothing kept", false, false, true },
+        { "only the voice kept", false, true, true },
+    };
+    struct Language {
+        AppLanguage language;
+        QString fullStop;
+    };
+    const Language languages[] = {
+        { AppLanguage::korean, QStringLiteral(".") },
+        { AppLanguage::english, QStringLiteral(".") },
+        { AppLanguage::khmer, QStringLiteral("។") },
+    };
+    for (const Language& l : languages) {
+        const InterfaceLanguageScope scope(l.language);
+        QSet<QString> said;
+        for (const RecordingInterruption::Cause cause :
+            { RecordingInterruption::Cause::diskFull, RecordingInterruption::Cause::fileWriteFailed }) {
+            for (const Shape& shape : shapes) {
+                SCOPED_TRACE(shape.name);
+                const QString text = RecordingInterruption::cutWhileFinishingMessage(cause,
+                    shape.kept ? std::optional(video) : std::nullopt,
+                    shape.voiceApart ? std::optional(voice) : std::nullopt, shape.pictureCut);
+                SCOPED_TRACE(qPrintable(text));
+                EXPECT_EQ(text.count(video), shape.kept ? 1 : 0);
+                EXPECT_EQ(text.count(voice), shape.voiceApart ? 1 : 0);
+                // One sentence: its only full stop (outside the names) ends it; no stray blanks.
+                QString words = text;
+                words.remove(voice).remove(video);
+                EXPECT_TRUE(words.endsWith(l.fullStop));
+                EXPECT_EQ(words.count(l.fullStop), 1);
+                EXPECT_FALSE(words.contains(QLatin1String("  ")));
+                EXPECT_FALSE(words.startsWith(QLatin1Char(' ')));
+                if (l.language != AppLanguage::english) {
+                    EXPECT_FALSE(words.contains(QLatin1String("disk"))) << "English in another language";
+                }
+                said.insert(text);
+            }
+        }
+        // Each cause and each shape says something of its own.
+        EXPECT_EQ(said.size(), 2 * qsizetype(std::size(shapes)));
+    }
+}
+
+TEST(RecordingInterruption, ARecordingThatKeptOnlyItsVoiceSaysSoAndWhereInEachLanguage)
+{
+    const QString voice = QStringLiteral("/home/t/Downloads/Quorlin Recording 2025-03-01 14.05.09 (voice).m4a");
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english, AppLanguage::khmer }) {
+        const InterfaceLanguageScope scope(language);
+        const QString fullStop = language == AppLanguage::khmer ? QStringLiteral("។") : QStringLiteral(".");
+        for (const RecordingInterruption::Cause cause : { RecordingInterruption::Cause::diskFull,
+                 RecordingInterruption::Cause::fileWriteFailed, RecordingInterruption::Cause::displayGone }) {
+            const QString text = RecordingInterruption::message(cause, std::nullopt, voice);
+            SCOPED_TRACE(qPrintable(text));
+            EXPECT_EQ(text.count(voice), 1);
+            EXPECT_NE(text, RecordingInterruption::message(cause)) << "told as if nothing was kept";
+            QString words = text;
+            words.remove(voice);
+            EXPECT_TRUE(words.endsWith(fullStop));
+            EXPECT_EQ(words.count(fullStop), 1);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <TestEnvironment.h>
 
 #include <FileContents.h>
+#include <ScratchFilesystem.h>
 
 #include <gtest/gtest.h>
 
@@ -525,6 +526,21 @@ TEST(VoiceMemoRecorder, FailuresSayWhichStageFailed)
         EXPECT_EQ(error, QStringLiteral("Couldn't start the microphone session."));
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("refused.m4a"))));
         EXPECT_FALSE(recorder.isRecording());
+    }
+    // A read-only folder refuses the memo in plain words, not the system's.
+    {
+        QuorlinTest::ScratchFilesystem disk;
+        if (!disk.isMounted() || !disk.makeReadOnly())
+            GTEST_SKIP() << qPrintable(disk.whyNotMounted());
+        RecorderRig rig;
+        QString error;
+        EXPECT_FALSE(rig.recorder->start(QStringLiteral("mic"), disk.path() + QStringLiteral("/memo.m4a"),
+            VoiceRecordingQuality::high, 1.0, &error));
+        EXPECT_EQ(error.toStdString(),
+            QStringLiteral("The voice memo did not start because it cannot be saved in “%1”: the disk is read-only.")
+                .arg(disk.path())
+                .toStdString());
+        EXPECT_FALSE(rig.recorder->isRecording());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "../Controller/CountingShell.h"
 #include "../Settings/SettingsHarness.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -102,9 +106,9 @@ TEST_F(WindowCommandsTest, WebPresentationOpensANormalizedAddressOrToastsAnInval
 {
     QList<QUrl> opened;
     QStringList toasts;
-    commands.hooks.openUrl = [&](const QUrl& url) {
+    commands.hooks.openWebAddress = [&](const QUrl& url, const std::function<void(bool)>& done) {
         opened.append(url);
-        return true;
+        done(true);
     };
     commands.hooks.showInvalidAddressToast = [&](const QString& text) { toasts.append(text); };
 
@@ -136,8 +140,10 @@ TEST_F(WindowCommandsTest, WebPresentationOpensANormalizedAddressOrToastsAnInval
 
 TEST_F(WindowCommandsTest, AnAddressNoProgramOpensIsToldInAnAlert)
 {
-    // No browser on the machine: the launcher answers that nothing took the address.
-    commands.hooks.openUrl = [](const QUrl&) { return false; };
+    // No browser on the machine: the openers answer, a moment later, that nothing took the address.
+    commands.hooks.openWebAddress = [](const QUrl&, std::function<void(bool)> done) {
+        QTimer::singleShot(0, [done = std::move(done)] { done(false); });
+    };
     commands.hooks.showInvalidAddressToast = [](const QString&) { ADD_FAILURE() << "the address is valid"; };
     QStringList alerts;
     QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
@@ -153,6 +159,7 @@ TEST_F(WindowCommandsTest, AnAddressNoProgramOpensIsToldInAnAlert)
         return 0;
     });
     commands.openWebPresentationFromPanel();
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !alerts.isEmpty(); })) << "nothing told";
     QuorlinModalRouter::setRunAlert({});
     EXPECT_EQ(alerts,
         QStringList { QString::fromUtf8("The web presentation cannot be opened\nNo program on this computer (no web browser) "

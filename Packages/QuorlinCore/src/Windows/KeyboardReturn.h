@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+class QWindow;
+
+// Gives the keyboard back to the window of ours that opened a dialog (an editor, the stage, a
+// canvas) as the dialog goes away, when the dialog had it then. It is handed over before the
+// dialog leaves the screen: once a focused window is gone the window manager picks another for
+// the keyboard by itself, and it never picks a window it does not manage (the stage, a canvas), so
+// a program hidden behind them would get it. The object is a child of the dialog and goes with it.
+//
+//     KeyboardReturn::follow(dialog, opener);   // before the dialog shows
+class KeyboardReturn : public QObject {
+    Q_OBJECT
+public:
+    // Follows the dialog until it is destroyed; a dialog followed already gets the new opener.
+    // Nothing happens for a missing dialog or opener, or when they are the same window.
+    static void follow(QWidget* dialog, QWidget* opener);
+    // The opener the dialog hands the keyboard back to; none when it is not followed.
+    static QWidget* openerOf(const QWidget* dialog);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeyboardReturn(QWidget* dialog, QWidget* opener);
+    void watchNativeWindow();
+    void dialogLeaving();
+
+    QWidget* dialog_;
+    QPointer<QWidget> opener_;
+    QPointer<QWindow> watched_;
+};

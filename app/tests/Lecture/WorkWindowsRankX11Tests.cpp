@@ -1,0 +1,233 @@
+// The windows the teacher works in (the session replay, the annotation editor) among other
+// programs' windows, on a real X server with its window manager: outside presenting and drawing
+// they are ordinary windows, and another program's window activated over them lies on top; while
+// presenting or drawing they lie above the stage and the canvas, and above that program's window
+// too, however often it is activated. A window open as presenting starts takes that rank, and
+// leaves it when presenting ends; one opened while drawing leaves it when drawing ends. The screen
+// is checked where the two windows overlap.
+#include <QuorlinApp/App/AppDelegate.h>
+#include <QuorlinApp/App/CaptureStartup.h>
+#include <QuorlinApp/Capture/CaptureCommands.h>
+#include <QuorlinApp/Capture/CaptureFileWindows.h>
+#include <QuorlinApp/Controller/ModeController.h>
+#include <QuorlinApp/Drawing/DrawingWindow.h>
+#include <QuorlinApp/Lecture/PresentationController.h>
+#include <QuorlinApp/Lecture/WindowCommands.h>
+#include <QuorlinApp/Presentation/PresentationModeWindow.h>
+#include <QuorlinApp/Settings/AppSettings.h>
+
+#include <QuorlinCaptureKit/Annotation/AnnotationEditorWindow.h>
+#include <QuorlinCore/Lecture/LectureTheme.h>
+#include <QuorlinCore/Localization/AppLanguage.h>
+#include <QuorlinCore/Overlay/OverlayMode.h>
+#include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
+#include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
+#include <QuorlinPlatform/Windows/WindowStackingService.h>
+
+#include "App/DesktopProbe.h"
+#include "DeckFixtures.h"
+#include "ForeignPictureWindow.h"
+#include "TestEnvironment.h"
+#include "X11TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+const QColor otherProgramColour(230, 20, 230);
+
+// Whether the screen shows the window's own pixel at the global point.
+bool showsOwnPixel(QWidget* window, const QPoint& global)
+{
+    if (!window || !window->isVisible())
+        return false;
+    const QImage own = window->grab().toImage();
+    const QPoint local = window->mapFromGlobal(global);
+    if (own.isNull() || !window->rect().contains(local))
+        return false;
+    const QPoint ownPixel(local.x() * own.width() / window->width(), local.y() * own.height() / window->height());
+    return X11Test::colourNear(X11Test::screenPixel(global), own.pixelColor(ownPixel), 24);
+}
+
+bool showsOtherProgram(const QPoint& global)
+{
+    return X11Test::colourNear(X11Test::screenPixel(global), otherProgramColour, 24);
+}
+
+// What the teacher has open: a deck, a picture for the editor, the running application, and
+// another program's window in the middle of the display, where our windows open.
+struct Desk {
+    QTemporaryDir dir;
+    QString board;
+    AppDelegate delegate;
+
+    bool prepare()
+    {
+        if (!dir.isValid())
+            return false;
+        const QString deck = dir.filePath(QStringLiteral("deck.pdf"));
+        DeckFixtures::Page page;
+        page.size = QSizeF(960, 540);
+        page.fill = QColor(30, 160, 60);
+        if (!DeckFixtures::writeFile(deck, DeckFixtures::pdf({ page, page })))
+            return false;
+        board = dir.filePath(QStringLiteral("Rank Board.png"));
+        QImage picture(480, 320, QImage::Format_RGB32);
+        picture.fill(QColor(40, 90, 200));
+        if (!picture.save(board))
+            return false;
+        delegate.applicationDidFinishLaunching();
+        delegate.settings()->setLanguage(AppLanguage::english);
+        delegate.settings()->setLectureTheme(LectureTheme::slideDeck);
+        SlideDeckLoader* loader = delegate.settings()->slideDeckLoader();
+        QSignalSpy loaded(loader, &SlideDeckLoader::loadFinished);
+        loader->load(QUrl::fromLocalFile(deck));
+        return loaded.count() > 0 || loaded.wait(QuorlinTest::loadedMachineCeilingMs);
+    }
+
+    // The mode's surface once it is on the screen (none for no mode).
+    QWidget* surface(OverlayMode mode)
+    {
+        if (mode == OverlayMode::presentation)
+            return delegate.presentation().presentationModeWindow();
+        if (mode == OverlayMode::draw)
+            return delegate.modeController().controlDrawingWindow();
+        return nullptr;
+    }
+
+    bool enter(OverlayMode mode)
+    {
+        delegate.settings()->setBlackboardPageIndex(0);
+        delegate.settings()->setMode(mode);
+        if (mode == OverlayMode::none)
+            return QuorlinTest::waitUntil([&] {
+                return (!surface(OverlayMode::presentation) || !surface(OverlayMode::presentation)->isVisible())
+                    && (!surface(OverlayMode::draw) || !surface(OverlayMode::draw)->isVisible());
+            });
+        return QuorlinTest::waitUntil([&] { return surface(mode) && surface(mode)->isVisible(); })
+            && QTest::qWaitForWindowExposed(surface(mode), QuorlinTest::loadedMachineCeilingMs);
+    }
+};
+
+struct Opening {
+    const char* name;
+    std::function<QWidget*()> open;
+};
+
+} // namespace
+
+TEST(WorkWindowsRankX11, OtherProgramsCoverOurWindowsOutsideALessonAndNeverDuringOne)
+{
+    QUORLIN_REQUIRE_X11();
+    Desk desk;
+    ASSERT_TRUE(desk.prepare());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint centre = screen->availableGeometry().center();
+    // The pointer rests on the display where our windows open.
+    ASSERT_TRUE(X11Test::movePointerTo(centre.x() - 300, centre.y()));
+
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(otherProgramColour);
+    ForeignPictureWindow other(centre - QPoint(150, 100), picture, ForeignPictureWindow::Kind::managed,
+        QStringLiteral("Other Program"));
+    ASSERT_TRUE(other.isReady());
+    const DesktopProbe probe;
+    QStringList otherWindow;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        otherWindow = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Other Program$") });
+        return otherWindow.size() == 1;
+    }));
+    // Where the two windows overlap: the middle of the other program's picture.
+    const auto overlap = [&] {
+        const QRect shown = probe.windowRect(otherWindow.first());
+        return shown.isEmpty() ? centre : shown.center();
+    };
+    // The other program's window activated as a taskbar activates it; true once it has the focus.
+    const auto activateOther = [&] {
+        return probe.xdotool({ QStringLiteral("windowactivate"), otherWindow.first() }).has_value()
+            && QuorlinTest::waitUntil([] { return X11Test::focusedWindowTitleContains(QStringLiteral("Other Program")); });
+    };
+
+    WindowCommands& commands = desk.delegate.windowCommands();
+    CaptureFileWindows& files = desk.delegate.capture().captures().fileWindows();
+    const Opening openings[] = {
+        { "session replay",
+            [&]() -> QWidget* {
+                commands.openSessionReplay();
+                return commands.sessionReplayWindow();
+            } },
+        { "annotation editor",
+            [&]() -> QWidget* {
+                files.openAnnotationEditor(QUrl::fromLocalFile(desk.board), false);
+                return files.annotationEditorWindows().isEmpty() ? nullptr : files.annotationEditorWindows().last();
+            } },
+    };
+    const auto keptAbove = [](QWidget* window) {
+        return window && window->windowHandle() && WindowStackingService::shared().isKeptAbove(window->windowHandle());
+    };
+
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        QPointer<QWidget> window = opening.open();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window && window->isActiveWindow(); }))
+            << "it opened without the keyboard";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return showsOwnPixel(window, overlap()); }))
+            << "it did not open in front";
+
+        // Outside a lesson: an ordinary window, under the program activated over it.
+        ASSERT_TRUE(activateOther());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOtherProgram(overlap()); }))
+            << "the other program's window stays under ours";
+        EXPECT_FALSE(keptAbove(window));
+
+        // Presenting starts while it is open: it comes over the stage and the other program.
+        ASSERT_TRUE(desk.enter(OverlayMode::presentation));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOwnPixel(window, overlap()); }))
+            << "it lies under the stage or the other program while presenting";
+        ASSERT_TRUE(activateOther());
+        QTest::qWait(600);
+        EXPECT_TRUE(showsOwnPixel(window, overlap())) << "the other program came over it while presenting";
+        EXPECT_TRUE(keptAbove(window));
+
+        // Presenting ends: it is an ordinary window again.
+        ASSERT_TRUE(desk.enter(OverlayMode::none));
+        ASSERT_TRUE(activateOther());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOtherProgram(overlap()); }))
+            << "it stays above other programs after presenting";
+        EXPECT_FALSE(keptAbove(window));
+        window->close();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window || !window->isVisible(); }));
+
+        // Opened while drawing: over the canvas and the other program, until drawing ends.
+        ASSERT_TRUE(desk.enter(OverlayMode::draw));
+        window = opening.open();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return window && window->isActiveWindow(); }))
+            << "it opened over the canvas without the keyboard";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOwnPixel(window, overlap()); }))
+            << "it lies under the canvas";
+        ASSERT_TRUE(activateOther());
+        QTest::qWait(600);
+        EXPECT_TRUE(showsOwnPixel(window, overlap())) << "the other program came over it while drawing";
+        ASSERT_TRUE(desk.enter(OverlayMode::none));
+        ASSERT_TRUE(activateOther());
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOtherProgram(overlap()); }))
+            << "it stays above other programs after drawing";
+        window->close();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window || !window->isVisible(); }));
+    }
+    desk.delegate.applicationWillTerminate();
+}

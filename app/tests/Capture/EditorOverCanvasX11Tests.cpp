@@ -22,19 +22,19 @@ namespace {
 
 using namespace X11Test::Keycodes;
 
-bool type(const QList<int>& modifiers, int key)
+bool typeAtDesk(const QList<int>& modifiers, int key)
 {
     pauseAsAPersonDoes();
     return X11Test::typeKeyCombination(modifiers, key);
 }
 
-QImage screenPicture()
+QImage canvasTestScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The editor's arrow: strongly red pixels inside the rectangle.
-int redPixelsIn(const QImage& screen, const QRect& area)
+int redPixelsOnScreen(const QImage& screen, const QRect& area)
 {
     int count = 0;
     const QRect inside = area.intersected(screen.rect());
@@ -48,7 +48,7 @@ int redPixelsIn(const QImage& screen, const QRect& area)
     return count;
 }
 
-int occurrences(const QString& log, const char* line)
+int logLines(const QString& log, const char* line)
 {
     return log.count(QLatin1String(line));
 }
@@ -77,26 +77,26 @@ TEST(EditorOverCanvasX11, AnEditorOpenedWhileDrawingHasTheKeyboardEveryTime)
 
     // Drawing, and a stroke down the left of the screen, clear of where the editor opens.
     ASSERT_TRUE(X11Test::movePointerTo(screen.center().x(), screen.center().y()));
-    ASSERT_TRUE(type({ controlKey, shiftKey }, dKey));
+    ASSERT_TRUE(typeAtDesk({ controlKey, shiftKey }, dKey));
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return log.contains(QLatin1String("Quorlin: mode applied mode=draw")); }))
         << qPrintable(log);
     QTest::qWait(600);
-    const QImage blank = screenPicture();
+    const QImage blank = canvasTestScreen();
     const QPoint strokeFrom = screen.topLeft() + QPoint(150, 260);
     const QPoint strokeTo = screen.topLeft() + QPoint(190, 860);
     ASSERT_TRUE(probe.drag(strokeFrom, strokeTo, 24));
     const auto strokeShown = [&] {
-        return pointsChangedAlong(blank, screenPicture(), strokeFrom - screen.topLeft(), strokeTo - screen.topLeft(), 2,
+        return pointsChangedAlong(blank, canvasTestScreen(), strokeFrom - screen.topLeft(), strokeTo - screen.topLeft(), 2,
             8, 10);
     };
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return strokeShown() >= 6; })) << "the teacher's stroke does not show";
-    const int screenControlOn = occurrences(log, "Quorlin: screen control on");
+    const int screenControlOn = logLines(log, "Quorlin: screen control on");
 
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE(round);
         const QPoint from = screen.topLeft() + QPoint(1300 + 10 * round, 260);
         ASSERT_TRUE(X11Test::movePointerTo(from.x(), from.y()));
-        ASSERT_TRUE(type({ altKey, shiftKey }, fourKey));
+        ASSERT_TRUE(typeAtDesk({ altKey, shiftKey }, fourKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !windowsNamed("^Quorlin Area Selector$").isEmpty(); }))
             << qPrintable(log);
         QTest::qWait(300);
@@ -104,7 +104,7 @@ TEST(EditorOverCanvasX11, AnEditorOpenedWhileDrawingHasTheKeyboardEveryTime)
 
         QStringList editors;
         ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-            editors = windowsNamed("^Quorlin Shot - ");
+            editors = windowsNamed("^Quorlin Shot");
             return editors.size() == 1;
         })) << qPrintable(log);
         const QString title = probe.windowName(editors.first()).value_or(QString());
@@ -116,29 +116,30 @@ TEST(EditorOverCanvasX11, AnEditorOpenedWhileDrawingHasTheKeyboardEveryTime)
         QTest::qWait(400);
         ASSERT_TRUE(X11Test::focusedWindowTitleContains(title)) << "the keyboard went from the editor\n" << qPrintable(log);
 
-        // An arrow across the middle of the editor's picture.
+        // An arrow across the middle of the editor's picture (the captured grey desktop there).
         const QRect editor = probe.windowRect(editors.first());
         const QPoint middle = editor.center();
+        const QRect arrowArea = QRect(middle - QPoint(140, 80), middle + QPoint(140, 80)).translated(-screen.topLeft());
         ASSERT_TRUE(probe.drag(middle - QPoint(120, 60), middle + QPoint(120, 60)));
-        const auto arrowShown = [&] { return redPixelsIn(screenPicture(), editor.translated(-screen.topLeft())) > 40; };
+        const auto arrowShown = [&] { return redPixelsOnScreen(canvasTestScreen(), arrowArea) > 40; };
         ASSERT_TRUE(QuorlinTest::waitUntil(arrowShown)) << "no arrow drawn in the editor";
 
         // Ctrl+Z: the editor's arrow goes, the teacher's stroke stays.
-        ASSERT_TRUE(type({ controlKey }, zKey));
+        ASSERT_TRUE(typeAtDesk({ controlKey }, zKey));
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !arrowShown(); })) << "Ctrl+Z did not undo in the editor";
         QTest::qWait(300);
         EXPECT_GE(strokeShown(), 6) << "Ctrl+Z undid the teacher's stroke";
         // Ctrl+Shift+Z (the magnifier's shortcut elsewhere) redoes it there.
-        ASSERT_TRUE(type({ controlKey, shiftKey }, zKey));
+        ASSERT_TRUE(typeAtDesk({ controlKey, shiftKey }, zKey));
         EXPECT_TRUE(QuorlinTest::waitUntil(arrowShown)) << "Ctrl+Shift+Z did not redo in the editor";
 
         // Ctrl+S asks where to save; screen control stays off.
-        ASSERT_TRUE(type({ controlKey }, sKey));
+        ASSERT_TRUE(typeAtDesk({ controlKey }, sKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !windowsNamed("^Save Annotated$").isEmpty(); }))
             << qPrintable(log);
-        EXPECT_EQ(occurrences(log, "Quorlin: screen control on"), screenControlOn) << "Ctrl+S turned screen control on";
+        EXPECT_EQ(logLines(log, "Quorlin: screen control on"), screenControlOn) << "Ctrl+S turned screen control on";
         QTest::qWait(300);
-        ASSERT_TRUE(type({}, escapeKey));
+        ASSERT_TRUE(typeAtDesk({}, escapeKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return windowsNamed("^Save Annotated$").isEmpty(); }));
         // The keyboard is the editor's again, and its keys act there.
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(title); }))
@@ -148,25 +149,27 @@ TEST(EditorOverCanvasX11, AnEditorOpenedWhileDrawingHasTheKeyboardEveryTime)
             [&] { return lastLogValue(log, QStringLiteral("Quorlin: keyboard ")) == QLatin1String("back with the tools"); }))
             << "the dialog still holds the keyboard\n"
             << qPrintable(log);
-        ASSERT_TRUE(type({ controlKey }, zKey));
+        ASSERT_TRUE(typeAtDesk({ controlKey }, zKey));
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !arrowShown(); })) << "Ctrl+Z after the dialog did not act";
         EXPECT_GE(strokeShown(), 6) << "the teacher's stroke went";
 
         // A global shortcut acts while the editor is active: the area selector comes, and Escape
         // there leaves the editor.
-        ASSERT_TRUE(type({ altKey, shiftKey }, fourKey));
+        ASSERT_TRUE(typeAtDesk({ altKey, shiftKey }, fourKey));
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !windowsNamed("^Quorlin Area Selector$").isEmpty(); }))
             << "Alt+Shift+4 did not act over the editor\n"
             << qPrintable(log);
         QTest::qWait(300);
-        ASSERT_TRUE(type({}, escapeKey));
+        ASSERT_TRUE(typeAtDesk({}, escapeKey));
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return windowsNamed("^Quorlin Area Selector$").isEmpty(); }));
-        ASSERT_EQ(windowsNamed("^Quorlin Shot - "), editors) << "Escape in the selector closed the editor";
+        ASSERT_EQ(windowsNamed("^Quorlin Shot"), editors) << "Escape in the selector closed the editor";
 
-        // Closed as a user closes a window; drawing goes on.
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(title); }));
+        // The keyboard is back in the editor; closed as a user closes a window, drawing goes on.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return X11Test::focusedWindowTitleContains(title); }))
+            << "the keyboard did not come back to the editor after the selector\n"
+            << qPrintable(log);
         ASSERT_TRUE(probe.type(QStringLiteral("alt+F4")));
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return windowsNamed("^Quorlin Shot - ").isEmpty(); }))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return windowsNamed("^Quorlin Shot").isEmpty(); }))
             << qPrintable(log);
         EXPECT_EQ(lastLogValue(log, QStringLiteral("Quorlin: mode applied mode=")), QLatin1String("draw"));
     }

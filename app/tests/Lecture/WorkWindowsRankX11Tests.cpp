@@ -45,10 +45,10 @@
 
 namespace {
 
-const QColor otherProgramColour(230, 20, 230);
+const QColor rankOtherColour(230, 20, 230);
 
 // Whether the screen shows the window's own pixel at the global point.
-bool showsOwnPixel(QWidget* window, const QPoint& global)
+bool rankShowsOwnPixel(QWidget* window, const QPoint& global)
 {
     if (!window || !window->isVisible())
         return false;
@@ -60,14 +60,14 @@ bool showsOwnPixel(QWidget* window, const QPoint& global)
     return X11Test::colourNear(X11Test::screenPixel(global), own.pixelColor(ownPixel), 24);
 }
 
-bool showsOtherProgram(const QPoint& global)
+bool rankShowsOther(const QPoint& global)
 {
-    return X11Test::colourNear(X11Test::screenPixel(global), otherProgramColour, 24);
+    return X11Test::colourNear(X11Test::screenPixel(global), rankOtherColour, 24);
 }
 
 // What the teacher has open: a deck, a picture for the editor, the running application, and
 // another program's window in the middle of the display, where our windows open.
-struct Desk {
+struct RankDesk {
     QTemporaryDir dir;
     QString board;
     AppDelegate delegate;
@@ -120,7 +120,7 @@ struct Desk {
     }
 };
 
-struct Opening {
+struct RankOpening {
     const char* name;
     std::function<QWidget*()> open;
 };
@@ -130,7 +130,7 @@ struct Opening {
 TEST(WorkWindowsRankX11, OtherProgramsCoverOurWindowsOutsideALessonAndNeverDuringOne)
 {
     QUORLIN_REQUIRE_X11();
-    Desk desk;
+    RankDesk desk;
     ASSERT_TRUE(desk.prepare());
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
@@ -139,7 +139,7 @@ TEST(WorkWindowsRankX11, OtherProgramsCoverOurWindowsOutsideALessonAndNeverDurin
     ASSERT_TRUE(X11Test::movePointerTo(centre.x() - 300, centre.y()));
 
     QImage picture(300, 200, QImage::Format_RGB32);
-    picture.fill(otherProgramColour);
+    picture.fill(rankOtherColour);
     ForeignPictureWindow other(centre - QPoint(150, 100), picture, ForeignPictureWindow::Kind::managed,
         QStringLiteral("Other Program"));
     ASSERT_TRUE(other.isReady());
@@ -162,7 +162,7 @@ TEST(WorkWindowsRankX11, OtherProgramsCoverOurWindowsOutsideALessonAndNeverDurin
 
     WindowCommands& commands = desk.delegate.windowCommands();
     CaptureFileWindows& files = desk.delegate.capture().captures().fileWindows();
-    const Opening openings[] = {
+    const RankOpening openings[] = {
         { "session replay",
             [&]() -> QWidget* {
                 commands.openSessionReplay();
@@ -178,34 +178,34 @@ TEST(WorkWindowsRankX11, OtherProgramsCoverOurWindowsOutsideALessonAndNeverDurin
         return window && window->windowHandle() && WindowStackingService::shared().isKeptAbove(window->windowHandle());
     };
 
-    for (const Opening& opening : openings) {
+    for (const RankOpening& opening : openings) {
         SCOPED_TRACE(opening.name);
         QPointer<QWidget> window = opening.open();
         ASSERT_TRUE(window);
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window && window->isActiveWindow(); }))
             << "it opened without the keyboard";
-        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return showsOwnPixel(window, overlap()); }))
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return rankShowsOwnPixel(window, overlap()); }))
             << "it did not open in front";
 
         // Outside a lesson: an ordinary window, under the program activated over it.
         ASSERT_TRUE(activateOther());
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOtherProgram(overlap()); }))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return rankShowsOther(overlap()); }))
             << "the other program's window stays under ours";
         EXPECT_FALSE(keptAbove(window));
 
         // Presenting starts while it is open: it comes over the stage and the other program.
         ASSERT_TRUE(desk.enter(OverlayMode::presentation));
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOwnPixel(window, overlap()); }))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return rankShowsOwnPixel(window, overlap()); }))
             << "it lies under the stage or the other program while presenting";
         ASSERT_TRUE(activateOther());
         QTest::qWait(600);
-        EXPECT_TRUE(showsOwnPixel(window, overlap())) << "the other program came over it while presenting";
+        EXPECT_TRUE(rankShowsOwnPixel(window, overlap())) << "the other program came over it while presenting";
         EXPECT_TRUE(keptAbove(window));
 
         // Presenting ends: it is an ordinary window again.
         ASSERT_TRUE(desk.enter(OverlayMode::none));
         ASSERT_TRUE(activateOther());
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOtherProgram(overlap()); }))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return rankShowsOther(overlap()); }))
             << "it stays above other programs after presenting";
         EXPECT_FALSE(keptAbove(window));
         window->close();
@@ -217,14 +217,14 @@ TEST(WorkWindowsRankX11, OtherProgramsCoverOurWindowsOutsideALessonAndNeverDurin
         ASSERT_TRUE(window);
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return window && window->isActiveWindow(); }))
             << "it opened over the canvas without the keyboard";
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOwnPixel(window, overlap()); }))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return rankShowsOwnPixel(window, overlap()); }))
             << "it lies under the canvas";
         ASSERT_TRUE(activateOther());
         QTest::qWait(600);
-        EXPECT_TRUE(showsOwnPixel(window, overlap())) << "the other program came over it while drawing";
+        EXPECT_TRUE(rankShowsOwnPixel(window, overlap())) << "the other program came over it while drawing";
         ASSERT_TRUE(desk.enter(OverlayMode::none));
         ASSERT_TRUE(activateOther());
-        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return showsOtherProgram(overlap()); }))
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return rankShowsOther(overlap()); }))
             << "it stays above other programs after drawing";
         window->close();
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window || !window->isVisible(); }));

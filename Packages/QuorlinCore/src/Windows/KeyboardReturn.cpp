@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
-void KeyboardReturn::follow(QWidget* dialog, QWidget* opener)
+void KeyboardReturn::follow(QWidget* dialog, QWidget* opener, When when)
 {
     if (!dialog || !opener)
         return;
@@ -17,9 +17,10 @@ void KeyboardReturn::follow(QWidget* dialog, QWidget* opener)
         return;
     if (auto* existing = dialog->findChild<KeyboardReturn*>(QString(), Qt::FindDirectChildrenOnly)) {
         existing->opener_ = top;
+        existing->when_ = when;
         return;
     }
-    new KeyboardReturn(dialog, top);
+    new KeyboardReturn(dialog, top, when);
 }
 
 QWidget* KeyboardReturn::openerOf(const QWidget* dialog)
@@ -28,10 +29,11 @@ QWidget* KeyboardReturn::openerOf(const QWidget* dialog)
     return follower ? follower->opener_.data() : nullptr;
 }
 
-KeyboardReturn::KeyboardReturn(QWidget* dialog, QWidget* opener)
+KeyboardReturn::KeyboardReturn(QWidget* dialog, QWidget* opener, When when)
     : QObject(dialog)
     , dialog_(dialog)
     , opener_(opener)
+    , when_(when)
 {
     dialog->installEventFilter(this);
     watchNativeWindow();
@@ -63,7 +65,7 @@ void KeyboardReturn::watchNativeWindow()
 void KeyboardReturn::dialogLeaving()
 {
     // A dialog closed while the user works in another program leaves the keyboard there.
-    if (!watched_ || QGuiApplication::focusWindow() != watched_)
+    if (!watched_ || (when_ == When::hadKeyboard && QGuiApplication::focusWindow() != watched_))
         return;
     if (!opener_ || !opener_->isVisible())
         return;

@@ -17,6 +17,7 @@
 #include <QuorlinApp/Settings/AppSettings.h>
 
 #include <QuorlinCaptureKit/Annotation/AnnotationEditorWindow.h>
+#include <QuorlinCore/Hotkeys/HotkeyManager.h>
 #include <QuorlinCore/Lecture/LectureTheme.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Overlay/OverlayMode.h>
@@ -28,10 +29,13 @@
 #include "DeckFixtures.h"
 #include "ForeignPictureWindow.h"
 #include "TestEnvironment.h"
+#include "X11Keycodes.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -229,5 +233,98 @@ TEST(WorkWindowsRankX11, OtherProgramsCoverOurWindowsOutsideALessonAndNeverDurin
         window->close();
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window || !window->isVisible(); }));
     }
+    desk.delegate.applicationWillTerminate();
+}
+
+// Presenting, with another program's window hidden behind the stage (the one the teacher used
+// last): an annotation editor opened over the stage has the keyboard; Ctrl+S asks where to save,
+// and after Escape there the keyboard is the editor's again, never the hidden program's, the
+// dialog holds it no longer, and a global shortcut acts while the editor is active. Three times.
+TEST(WorkWindowsRankX11, TheKeyboardComesBackToTheEditorAfterItsSaveDialogWhilePresenting)
+{
+    QUORLIN_REQUIRE_X11();
+    RankDesk desk;
+    ASSERT_TRUE(desk.prepare());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint centre = screen->availableGeometry().center();
+    ASSERT_TRUE(X11Test::movePointerTo(centre.x() - 300, centre.y()));
+
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(rankOtherColour);
+    ForeignPictureWindow other(centre + QPoint(200, 100), picture, ForeignPictureWindow::Kind::managed,
+        QStringLiteral("Hidden Program"));
+    ASSERT_TRUE(other.isReady());
+    const DesktopProbe probe;
+    QStringList otherWindow;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        otherWindow = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Hidden Program$") });
+        return otherWindow.size() == 1;
+    }));
+    ASSERT_TRUE(probe.xdotool({ QStringLiteral("windowactivate"), otherWindow.first() }).has_value());
+    ASSERT_TRUE(
+        QuorlinTest::waitUntil([] { return X11Test::focusedWindowTitleContains(QStringLiteral("Hidden Program")); }));
+
+    ASSERT_TRUE(desk.enter(OverlayMode::presentation));
+    CaptureFileWindows& files = desk.delegate.capture().captures().fileWindows();
+    HotkeyManager& hotkeys = desk.delegate.hotkeyManager();
+    const auto selectorShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && QByteArray(window->metaObject()->className()) == "RegionSelectorWindow")
+                return true;
+        }
+        return false;
+    };
+    const auto fileDialogShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && qobject_cast<QFileDialog*>(window))
+                return true;
+        }
+        return false;
+    };
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        files.openAnnotationEditor(QUrl::fromLocalFile(desk.board), false);
+        ASSERT_FALSE(files.annotationEditorWindows().isEmpty());
+        QPointer<AnnotationEditorWindow> editor = files.annotationEditorWindows().last();
+        const QString title = editor->windowTitle();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return editor && editor->isActiveWindow() && X11Test::focusedWindowTitleContains(title);
+        })) << "the editor opened over the stage without the keyboard";
+
+        pauseAsAPersonDoes();
+        ASSERT_TRUE(X11Test::typeKeyCombination({ X11Test::Keycodes::controlKey }, X11Test::Keycodes::sKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil(fileDialogShown)) << "Ctrl+S asked nothing";
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return hotkeys.modeFlags().keyboardOwnedByDialog; }));
+        QTest::qWait(300);
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, X11Test::Keycodes::escapeKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fileDialogShown(); }));
+
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return editor && editor->isActiveWindow() && X11Test::focusedWindowTitleContains(title);
+        })) << "the keyboard did not come back to the editor";
+        EXPECT_FALSE(X11Test::focusedWindowTitleContains(QStringLiteral("Hidden Program")))
+            << "the program behind the stage got the keyboard";
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !hotkeys.modeFlags().keyboardOwnedByDialog; }))
+            << "the dialog still holds the keyboard";
+
+        // A global shortcut acts over the active editor, and the keyboard comes back after it.
+        pauseAsAPersonDoes();
+        ASSERT_TRUE(X11Test::typeKeyCombination(
+            { X11Test::Keycodes::altKey, X11Test::Keycodes::shiftKey }, X11Test::Keycodes::fourKey));
+        EXPECT_TRUE(QuorlinTest::waitUntil(selectorShown)) << "Alt+Shift+4 did not act over the editor";
+        QTest::qWait(300);
+        ASSERT_TRUE(X11Test::typeKeyCombination({}, X11Test::Keycodes::escapeKey));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !selectorShown(); }));
+        EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+            return editor && editor->isActiveWindow() && X11Test::focusedWindowTitleContains(title);
+        })) << "the keyboard did not come back to the editor after the selector";
+        EXPECT_EQ(desk.delegate.settings()->mode(), OverlayMode::presentation);
+
+        editor->close();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !editor || !editor->isVisible(); }));
+    }
+    ASSERT_TRUE(desk.enter(OverlayMode::none));
     desk.delegate.applicationWillTerminate();
 }

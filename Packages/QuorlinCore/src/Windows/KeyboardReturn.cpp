@@ -69,7 +69,7 @@ void KeyboardReturn::dialogLeaving()
         return;
     if (!opener_ || !opener_->isVisible())
         return;
-    quorlinLog(QStringLiteral("Quorlin: dialog closed, keyboard returned to window=%1")
+    quorlinLog(QStringLiteral("Quorlin: keyboard given back to window=%1")
                    .arg(quorlinQuoted(opener_->windowTitle().isEmpty() ? opener_->objectName() : opener_->windowTitle())));
     WindowStacker::shared().activate(opener_);
 }

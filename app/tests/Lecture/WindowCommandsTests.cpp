@@ -4,20 +4,27 @@
 #include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinLectureKit/LiveShare/LiveShareWindow.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
+#include <QuorlinPlatform/Desktop/LinuxDesktopService.h>
 
 #include "../Controller/CountingShell.h"
 #include "../Settings/SettingsHarness.h"
+#include "InterfaceLanguageScope.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -164,6 +171,78 @@ TEST_F(WindowCommandsTest, AnAddressNoProgramOpensIsToldInAnAlert)
     EXPECT_EQ(alerts,
         QStringList { QString::fromUtf8("The web presentation cannot be opened\nNo program on this computer (no web browser) "
                                          "can open \u201Chttps://example.org/deck\u201D.") });
+}
+
+// "Open Web Presentation" on a desktop whose xdg-open finds no browser: the system's web browser
+// alternative gets the address, as one argument, and nothing is said; with no program that takes
+// it, the teacher is told in one sentence with the address, in the interface language. The
+// programs are small scripts on a PATH of the test's own.
+TEST_F(WindowCommandsTest, WithoutXdgOpenTheSystemsBrowserOpensTheAddressOrTheTeacherIsTold)
+{
+    DesktopService::setShared(std::make_unique<LinuxDesktopService>());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto writeProgram = [&](const QString& name, const QString& body) {
+        QFile file(QDir(folder.path()).filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(("#!/bin/sh\n" + body + "\n").toUtf8()) > 0
+            && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QString record = QDir(folder.path()).filePath(QStringLiteral("browser.args"));
+    ASSERT_TRUE(writeProgram(QStringLiteral("xdg-open"), QStringLiteral("exit 3")));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.path()));
+
+    const struct {
+        const char* name;
+        bool browser;
+        AppLanguage language;
+        QString told;
+    } cases[] = {
+        { "the system's browser takes it", true, AppLanguage::english, QString() },
+        { "nothing takes it", false, AppLanguage::english,
+            QString::fromUtf8("No program on this computer (no web browser) can open \u201Chttps://example.org/deck\u201D.") },
+        { "nothing takes it, in Korean", false, AppLanguage::korean,
+            QString::fromUtf8("이 컴퓨터에는 \u201Chttps://example.org/deck\u201D 주소를 열 프로그램(웹 브라우저)이 없습니다.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InterfaceLanguageScope language(c.language);
+        QFile::remove(record);
+        QFile::remove(QDir(folder.path()).filePath(QStringLiteral("x-www-browser")));
+        if (c.browser) {
+            ASSERT_TRUE(writeProgram(QStringLiteral("x-www-browser"),
+                QStringLiteral("printf '%s\\n' \"$#\" \"$1\" > '%1'").arg(record)));
+        }
+        QStringList told;
+        QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+            if (auto* field = box.findChild<QLineEdit*>(QStringLiteral("webPresentationAddress"))) {
+                field->setText(QStringLiteral("  example.org/deck "));
+                for (QAbstractButton* button : box.buttons()) {
+                    if (box.buttonRole(button) == QMessageBox::AcceptRole)
+                        button->click();
+                }
+                return 0;
+            }
+            told.append(box.informativeText());
+            return 0;
+        });
+        commands.openWebPresentationFromPanel();
+        if (c.browser) {
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFileInfo::exists(record); })) << "the browser got nothing";
+            QFile file(record);
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return file.open(QIODevice::ReadOnly) && file.size() > 0; }));
+            EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("1\nhttps://example.org/deck\n"));
+            // Nothing more comes.
+            QuorlinTest::waitUntil([] { return false; }, 500);
+            EXPECT_TRUE(told.isEmpty());
+        } else {
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !told.isEmpty(); })) << "the teacher was told nothing";
+            EXPECT_EQ(told, QStringList { c.told });
+        }
+        QuorlinModalRouter::setRunAlert({});
+    }
+    qputenv("PATH", path);
+    DesktopService::setShared(nullptr);
 }
 
 } // namespace

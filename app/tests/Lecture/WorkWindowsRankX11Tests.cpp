@@ -21,6 +21,7 @@
 #include <QuorlinCore/Lecture/LectureTheme.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Overlay/OverlayMode.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 #include <QuorlinPlatform/Windows/WindowStackingService.h>
@@ -308,6 +309,9 @@ TEST(WorkWindowsRankX11, TheKeyboardComesBackToTheEditorAfterItsSaveDialogWhileP
             << "the program behind the stage got the keyboard";
         EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !hotkeys.modeFlags().keyboardOwnedByDialog; }))
             << "the dialog still holds the keyboard";
+        ASSERT_TRUE(editor);
+        EXPECT_FALSE(WindowRoles::keyboardHeldByDialog(editor, editor->focusWidget()))
+            << "the editor holds the keyboard as a dialog would";
 
         // A global shortcut acts over the active editor, and the keyboard comes back after it.
         pauseAsAPersonDoes();

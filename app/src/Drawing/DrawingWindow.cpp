@@ -717,8 +717,9 @@ void DrawingWindow::setActive(bool active, bool receivesInput, bool presentation
         return;
     }
     WindowStacker::shared().orderFront(this);
-    if (canBecomeKey()) {
-        // Unless a window the teacher works in (an editor opened over the canvas) keeps it.
+    // The keyboard comes here, unless a window the teacher works in (an editor opened over the
+    // canvas) keeps it; under the stage the stage takes it, as it takes the pointer.
+    if (canBecomeKey() && !isUnderStage_) {
         WindowStacker::shared().giveKeyboardToToolSurface(this);
         drawingView_->setFocus(Qt::OtherFocusReason);
     }

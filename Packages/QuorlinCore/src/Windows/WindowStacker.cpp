@@ -296,25 +296,30 @@ void WindowStacker::giveKeyboardToToolSurface(QWidget* surface)
         takeKeyboardWhenExposed(surface);
         return;
     }
-    if (surfaceAwaitingKeyboard_ == surface) {
-        if (surfaceAwaitingHandle_)
-            surfaceAwaitingHandle_->removeEventFilter(this);
-        surfaceAwaitingKeyboard_.clear();
-        surfaceAwaitingHandle_.clear();
-    }
+    if (surfaceAwaitingKeyboard_ == surface)
+        dropKeyboardRequest();
     activate(surface);
+}
+
+void WindowStacker::dropKeyboardRequest()
+{
+    if (surfaceAwaitingHandle_)
+        surfaceAwaitingHandle_->removeEventFilter(this);
+    surfaceAwaitingKeyboard_.clear();
+    surfaceAwaitingHandle_.clear();
 }
 
 // Qt hands the keyboard to a window asked before it is mapped once the mapping is done, whatever was
 // opened in between: the stacker waits for the surface itself and looks again then.
 void WindowStacker::takeKeyboardWhenExposed(QWidget* surface)
 {
-    if (surfaceAwaitingHandle_)
-        surfaceAwaitingHandle_->removeEventFilter(this);
+    dropKeyboardRequest();
     surfaceAwaitingKeyboard_ = surface;
     surfaceAwaitingHandle_ = surface->windowHandle();
     if (surfaceAwaitingHandle_)
         surfaceAwaitingHandle_->installEventFilter(this);
+    // A native window made anew (or made at last) is the one to wait for.
+    surface->installEventFilter(this);
 }
 
 bool WindowStacker::userWindowKeepsKeyboard() const
@@ -344,9 +349,7 @@ bool WindowStacker::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == surfaceAwaitingHandle_ && event->type() == QEvent::Expose && surfaceAwaitingHandle_->isExposed()) {
         QPointer<QWidget> surface = surfaceAwaitingKeyboard_;
-        surfaceAwaitingHandle_->removeEventFilter(this);
-        surfaceAwaitingKeyboard_.clear();
-        surfaceAwaitingHandle_.clear();
+        dropKeyboardRequest();
         // After the platform has seen the exposure: the window counts as on the screen then.
         QMetaObject::invokeMethod(
             this,
@@ -359,6 +362,12 @@ bool WindowStacker::eventFilter(QObject* watched, QEvent* event)
     }
     if (!watched->isWidgetType())
         return QObject::eventFilter(watched, event);
+    if (watched == surfaceAwaitingKeyboard_ && event->type() == QEvent::WinIdChange
+        && surfaceAwaitingKeyboard_->windowHandle() != surfaceAwaitingHandle_)
+        takeKeyboardWhenExposed(surfaceAwaitingKeyboard_);
+    // A surface that goes before it was on the screen asks again when it shows.
+    if (watched == surfaceAwaitingKeyboard_ && event->type() == QEvent::Hide)
+        dropKeyboardRequest();
     // The window on its way to the keyboard got it, or went away before.
     if (watched == keyboardClaim_ && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Hide))
         keyboardClaim_.clear();

@@ -118,6 +118,7 @@ private:
     static bool skipsTaskbar(const Entry& entry);
     void claimKeyboard(QWidget* window);
     void takeKeyboardWhenExposed(QWidget* surface);
+    void dropKeyboardRequest();
     void scheduleRestack();
     void startSettling();
     void forgetStackOrder() { stackOrder_.reset(); }

@@ -102,18 +102,21 @@ void ModalRouting::configureQuorlinModalRouting()
     QuorlinModalRouter::setBeginSheetPanel(
         [self](QFileDialog& panel, QWidget* parent, QuorlinModalRouter::Completion completion) {
             raiseToDialogLevel(&panel);
+            // The sheet belongs to its parent from the start: it stays over it, and the keyboard goes
+            // back to it as the sheet closes.
+            if (parent && panel.parentWidget() != parent)
+                panel.setParent(parent, panel.windowFlags());
             RestoreClosure restore;
             if (self) {
-                // The parent keeps the dialog level after the sheet; it is not among the lowered.
-                raiseToDialogLevel(parent);
+                // The parent comes to the front as it is (an editor keeps its own rank, so that it
+                // neither holds the keyboard as a dialog would nor floats over other programs after
+                // the sheet); it is not among the lowered.
                 if (parent) {
                     WindowStacker::shared().orderFront(parent);
                     WindowStacker::shared().activate(parent);
                 }
                 restore = self->beginFrontmostModalState(&panel, parent ? QList<QWidget*>{parent} : QList<QWidget*>{});
             }
-            if (parent && panel.parentWidget() != parent)
-                panel.setParent(parent, panel.windowFlags());
             panel.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
             openWithRestore(panel, std::move(restore), std::move(completion));
         });

@@ -356,7 +356,7 @@ void ModeController::focusDrawingInputWindow()
     if (hooks.activateWindow)
         hooks.activateWindow(window);
     else
-        WindowStacker::shared().activate(window);
+        WindowStacker::shared().giveKeyboardToToolSurface(window);
 }
 
 void ModeController::updatePollingTimers(OverlayMode mode)

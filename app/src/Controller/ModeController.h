@@ -48,7 +48,8 @@ public:
         // platform's permission service when unset.
         std::function<bool()> isAccessibilityGranted;
         // Test seam: makes a window the key window, also when another application is active; the
-        // window stacker's activation when unset.
+        // window stacker's hand-over to a tool surface when unset (a window the teacher works in
+        // keeps the keyboard).
         std::function<void(QWidget* window)> activateWindow;
         // Test seam: the automatic lecture session; the settings' session recorder when unset.
         std::function<bool()> isSessionRecording;

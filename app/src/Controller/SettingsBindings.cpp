@@ -10,6 +10,7 @@
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
 #include <QuorlinCore/Hotkeys/HotkeyManager.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
@@ -231,6 +232,7 @@ void SettingsBindings::lectureThemeChanged(LectureTheme theme)
 
 void SettingsBindings::passThroughChanged(bool enabled)
 {
+    quorlinLog(QStringLiteral("Quorlin: screen control %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
     modes_.refreshDrawingInputRouting();
     surfaces_.updatePresentationMouseModePolling();
     surfaces_.updatePresentationWindowMouseMode();

@@ -11,6 +11,7 @@
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/ToolWindowMark.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
@@ -80,6 +81,8 @@ DrawingWindow::DrawingWindow(QScreen* screen, DrawingCanvasSettings* settings, S
     ToolWindowMark::mark(this, ToolWindowMark::Kind::drawingCanvas);
 
     WindowStacker::shared().setLevel(this, WindowLevel::floating);
+    // The windows the teacher works in come over it while it shows.
+    WindowRoles::setLessonSurface(this);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 
     backdropTimer_.setSingleShot(true);
@@ -729,8 +732,10 @@ void DrawingWindow::setActive(bool active, bool receivesInput, bool presentation
         return;
     }
     WindowStacker::shared().orderFront(this);
-    if (canBecomeKey()) {
-        WindowStacker::shared().activate(this);
+    // The keyboard comes here, unless a window the teacher works in (an editor opened over the
+    // canvas) keeps it; under the stage the stage takes it, as it takes the pointer.
+    if (canBecomeKey() && !isUnderStage_) {
+        WindowStacker::shared().giveKeyboardToToolSurface(this);
         drawingView_->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -57,7 +57,7 @@ PresentationController::PresentationController(AppSettings& settings, ModeContro
         if (hooks.activateWindow)
             hooks.activateWindow(stage_);
         else
-            WindowStacker::shared().activate(stage_);
+            WindowStacker::shared().giveKeyboardToToolSurface(stage_);
     });
 }
 
@@ -202,10 +202,12 @@ void PresentationController::applyPresentationModeState(bool show, OverlayMode n
     const QPointF pointer = ScreenCoordinates::toQt(pointer_.currentPointerLocation());
     stage_->updateMouseModePassThrough(pointer);
     WindowStacker::shared().orderFront(stage_);
+    // The stage takes the keyboard, unless a window the teacher works in (an editor, the replay)
+    // has it.
     if (hooks.activateWindow)
         hooks.activateWindow(stage_);
     else
-        WindowStacker::shared().activate(stage_);
+        WindowStacker::shared().giveKeyboardToToolSurface(stage_);
     stage_->updateMouseModePassThrough(pointer);
 
     if (compact)

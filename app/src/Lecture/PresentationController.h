@@ -49,7 +49,8 @@ public:
         // Test seam: shows the announcement for the given seconds; unset, Quorlin's announcement.
         std::function<void(const QString&, double seconds)> showAnnouncement;
         // Test seam: makes a window key, also while another application is active; unset, the
-        // window stacker's activation.
+        // window stacker's hand-over to a tool surface for the stage (a window the teacher works in
+        // keeps the keyboard) and its activation for the page overview.
         std::function<void(QWidget*)> activateWindow;
         // Runs on the next turn of the event loop (the application's scheduler); unset, a queued
         // call on this object (and the stage's restack waits for the settle timer alone).

@@ -138,12 +138,20 @@ void WindowCommands::openWebPresentationFromPanel()
     if (!opened)
         return;
     if (const std::optional<QUrl> url = normalizedWebPresentationURL(field->text())) {
-        const bool started = hooks.openUrl ? hooks.openUrl(*url) : DesktopService::shared().openUrl(*url);
-        if (!started) {
+        // The openers answer later (one may fail after a moment): the teacher hears then.
+        QPointer<WindowCommands> self(this);
+        const QUrl address = *url;
+        auto told = [self, address](bool opened) {
+            if (opened || !self)
+                return;
             quorlinLog(QStringLiteral("Quorlin: web presentation not opened, no program took the address url=%1")
-                           .arg(quorlinQuoted(url->toString())));
-            QuorlinModalRouter::alert(noBrowserAlert(*url));
-        }
+                           .arg(quorlinQuoted(address.toString())));
+            QuorlinModalRouter::alert(noBrowserAlert(address));
+        };
+        if (hooks.openWebAddress)
+            hooks.openWebAddress(address, std::move(told));
+        else
+            DesktopService::shared().openWebAddress(address, std::move(told));
         return;
     }
     const QString message

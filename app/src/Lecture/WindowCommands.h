@@ -24,8 +24,10 @@ class WindowCommands : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // Test seam: opens an address in the default browser (the desktop service when unset).
-        std::function<bool(const QUrl&)> openUrl;
+        // Test seam: opens a web address in a browser without waiting and tells, later, whether a
+        // program took it (the desktop service's web opener when unset: xdg-open, then the
+        // system's web browsers).
+        std::function<void(const QUrl&, std::function<void(bool opened)>)> openWebAddress;
         // Test seam: shows the "Enter a valid web address." toast (the orange transient toast
         // when unset).
         std::function<void(const QString&)> showInvalidAddressToast;
@@ -40,7 +42,7 @@ public:
 
     void toggleLiveShareWindow();
     void openWebPresentationFromPanel();
-    // The alert for an address no program on the machine opened.
+    // The alert for an address no program on the machine opened (told once every opener failed).
     static QuorlinAlert noBrowserAlert(const QUrl& url);
     void openSessionReplay();
     // Files handed to the application that belong to the replay window: session JSONs, session

@@ -7,6 +7,7 @@
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeClickGate.h>
 #include <QuorlinLectureKit/Chrome/PresentationChromeLayout.h>
@@ -61,6 +62,8 @@ PresentationModeWindow::PresentationModeWindow(QScreen* screen, AppSettings* set
         connect(settings, &AppSettings::mousePassThroughEnabledChanged, this, follow);
     }
     WindowStacker::shared().setLevel(this, WindowLevel::presentationStage);
+    // The windows the teacher works in come over it while it shows.
+    WindowRoles::setLessonSurface(this);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 }
 

@@ -22,6 +22,17 @@ struct ModalFixture {
     ModalRouting routing{ModalRouting::Callbacks{[this] { ++began; }, [this] { ++ended; }}};
 };
 
+// A floating tool window of ours, as the panels, bars and pins are made (the windows the window
+// manager frames are the ones the user works in, which rank by the lesson surfaces).
+class ToolWindow : public QWidget {
+public:
+    ToolWindow()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        resize(80, 60);
+    }
+};
+
 class RecordingState : public RecordingHUDStateProviding {
 public:
     std::optional<QDateTime> recordingStartDate() const override { return QDateTime::currentDateTime(); }
@@ -38,10 +49,10 @@ TEST(ModalRouting, AlertRisesAboveFloatingWindowsWhichGetTheirLevelsBack)
     fixture.routing.configureQuorlinModalRouting();
     WindowStacker& stacker = WindowStacker::shared();
 
-    QWidget panel;
-    QWidget toolbar;
+    ToolWindow panel;
+    ToolWindow toolbar;
     QWidget ordinary;
-    QWidget hidden;
+    ToolWindow hidden;
     stacker.setLevel(&panel, WindowLevel::capturePanel);
     stacker.setLevel(&toolbar, WindowLevel::drawingToolPalette);
     stacker.setLevel(&hidden, WindowLevel::capturePanel);
@@ -84,8 +95,8 @@ TEST(ModalRouting, RestoreSkipsWindowsThatWentAway)
 {
     ModalFixture fixture;
     WindowStacker& stacker = WindowStacker::shared();
-    auto* transient = new QWidget;
-    QWidget panel;
+    auto* transient = new ToolWindow;
+    ToolWindow panel;
     stacker.setLevel(transient, WindowLevel::quorlinResultWindow);
     stacker.setLevel(&panel, WindowLevel::capturePanel);
     transient->show();
@@ -108,7 +119,7 @@ TEST(ModalRouting, ConverterPassthroughOnlyForOfficeAndKeynoteDecks)
     WindowStacker& stacker = WindowStacker::shared();
     for (const Case& c : cases) {
         ModalFixture fixture;
-        QWidget panel;
+        ToolWindow panel;
         stacker.setLevel(&panel, WindowLevel::capturePanel);
         panel.show();
         const ModalRouting::RestoreClosure restore =

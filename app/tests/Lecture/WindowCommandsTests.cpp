@@ -4,16 +4,27 @@
 #include <QuorlinCore/Windows/WindowPlacement.h>
 #include <QuorlinLectureKit/LiveShare/LiveShareWindow.h>
 #include <QuorlinLectureKit/Replay/SessionReplayWindow.h>
+#include <QuorlinPlatform/Desktop/LinuxDesktopService.h>
 
 #include "../Controller/CountingShell.h"
 #include "../Settings/SettingsHarness.h"
+#include "InterfaceLanguageScope.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -102,9 +113,9 @@ TEST_F(WindowCommandsTest, WebPresentationOpensANormalizedAddressOrToastsAnInval
 {
     QList<QUrl> opened;
     QStringList toasts;
-    commands.hooks.openUrl = [&](const QUrl& url) {
+    commands.hooks.openWebAddress = [&](const QUrl& url, const std::function<void(bool)>& done) {
         opened.append(url);
-        return true;
+        done(true);
     };
     commands.hooks.showInvalidAddressToast = [&](const QString& text) { toasts.append(text); };
 
@@ -136,8 +147,10 @@ TEST_F(WindowCommandsTest, WebPresentationOpensANormalizedAddressOrToastsAnInval
 
 TEST_F(WindowCommandsTest, AnAddressNoProgramOpensIsToldInAnAlert)
 {
-    // No browser on the machine: the launcher answers that nothing took the address.
-    commands.hooks.openUrl = [](const QUrl&) { return false; };
+    // No browser on the machine: the openers answer, a moment later, that nothing took the address.
+    commands.hooks.openWebAddress = [](const QUrl&, std::function<void(bool)> done) {
+        QTimer::singleShot(0, [done = std::move(done)] { done(false); });
+    };
     commands.hooks.showInvalidAddressToast = [](const QString&) { ADD_FAILURE() << "the address is valid"; };
     QStringList alerts;
     QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
@@ -153,10 +166,83 @@ TEST_F(WindowCommandsTest, AnAddressNoProgramOpensIsToldInAnAlert)
         return 0;
     });
     commands.openWebPresentationFromPanel();
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !alerts.isEmpty(); })) << "nothing told";
     QuorlinModalRouter::setRunAlert({});
     EXPECT_EQ(alerts,
         QStringList { QString::fromUtf8("The web presentation cannot be opened\nNo program on this computer (no web browser) "
                                          "can open \u201Chttps://example.org/deck\u201D.") });
+}
+
+// "Open Web Presentation" on a desktop whose xdg-open finds no browser: the system's web browser
+// alternative gets the address, as one argument, and nothing is said; with no program that takes
+// it, the teacher is told in one sentence with the address, in the interface language. The
+// programs are small scripts on a PATH of the test's own.
+TEST_F(WindowCommandsTest, WithoutXdgOpenTheSystemsBrowserOpensTheAddressOrTheTeacherIsTold)
+{
+    DesktopService::setShared(std::make_unique<LinuxDesktopService>());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto writeProgram = [&](const QString& name, const QString& body) {
+        QFile file(QDir(folder.path()).filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(("#!/bin/sh\n" + body + "\n").toUtf8()) > 0
+            && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QString record = QDir(folder.path()).filePath(QStringLiteral("browser.args"));
+    ASSERT_TRUE(writeProgram(QStringLiteral("xdg-open"), QStringLiteral("exit 3")));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.path()));
+
+    const struct {
+        const char* name;
+        bool browser;
+        AppLanguage language;
+        QString told;
+    } cases[] = {
+        { "the system's browser takes it", true, AppLanguage::english, QString() },
+        { "nothing takes it", false, AppLanguage::english,
+            QString::fromUtf8("No program on this computer (no web browser) can open \u201Chttps://example.org/deck\u201D.") },
+        { "nothing takes it, in Korean", false, AppLanguage::korean,
+            QString::fromUtf8("이 컴퓨터에는 \u201Chttps://example.org/deck\u201D 주소를 열 프로그램(웹 브라우저)이 없습니다.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InterfaceLanguageScope language(c.language);
+        QFile::remove(record);
+        QFile::remove(QDir(folder.path()).filePath(QStringLiteral("x-www-browser")));
+        if (c.browser) {
+            ASSERT_TRUE(writeProgram(QStringLiteral("x-www-browser"),
+                QStringLiteral("printf '%s\\n' \"$#\" \"$1\" > '%1'").arg(record)));
+        }
+        QStringList told;
+        QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+            if (auto* field = box.findChild<QLineEdit*>(QStringLiteral("webPresentationAddress"))) {
+                field->setText(QStringLiteral("  example.org/deck "));
+                for (QAbstractButton* button : box.buttons()) {
+                    if (box.buttonRole(button) == QMessageBox::AcceptRole)
+                        button->click();
+                }
+                return 0;
+            }
+            told.append(box.informativeText());
+            return 0;
+        });
+        commands.openWebPresentationFromPanel();
+        if (c.browser) {
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return QFileInfo::exists(record); })) << "the browser got nothing";
+            QFile file(record);
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return file.open(QIODevice::ReadOnly) && file.size() > 0; }));
+            EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("1\nhttps://example.org/deck\n"));
+            // Nothing more comes.
+            QuorlinTest::waitUntil([] { return false; }, 500);
+            EXPECT_TRUE(told.isEmpty());
+        } else {
+            EXPECT_TRUE(QuorlinTest::waitUntil([&] { return !told.isEmpty(); })) << "the teacher was told nothing";
+            EXPECT_EQ(told, QStringList { c.told });
+        }
+        QuorlinModalRouter::setRunAlert({});
+    }
+    qputenv("PATH", path);
+    DesktopService::setShared(nullptr);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorView.h>
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
+#include <QuorlinCore/Windows/KeyboardReturn.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
 #include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Screens/ServerPixels.h>
 #include <QuorlinPlatform/Windows/WindowListService.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -81,8 +83,10 @@ void RegionSelectorWindow::present()
 {
     setGeometry(screenGeometry_);
     WindowStacker::shared().setLevel(this, WindowLevel::areaSelector);
-    // While it is up the keyboard is the selection's: Escape cancels it and nothing else.
+    // While it is up the keyboard is the selection's: Escape cancels it and nothing else. Then it
+    // goes back to the window of ours that had it (an editor the capture was taken over).
     WindowRoles::setTakesKeyboard(this, true);
+    KeyboardReturn::follow(this, QApplication::activeWindow(), KeyboardReturn::When::always);
     WindowStacker::shared().orderFront(this);
     selectorView_->setFocus();
     const QPoint pointer = QCursor::pos();

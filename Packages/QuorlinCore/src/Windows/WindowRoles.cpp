@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -55,6 +56,27 @@ std::vector<QPointer<QWidget>>& keyboardTakers()
     static std::vector<QPointer<QWidget>> takers;
     return takers;
 }
+
+std::vector<QPointer<QWidget>>& lessonSurfaces()
+{
+    static std::vector<QPointer<QWidget>> surfaces;
+    return surfaces;
+}
+
+// Tells the stacker when a lesson surface shows or hides: the ranks of the windows the user works
+// in follow.
+class LessonSurfaceWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            WindowStacker::shared().lessonSurfacesChanged();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -132,14 +154,47 @@ QList<HotkeyKeyCombo> ownKeysOfActiveWindow()
 
 int stackingRank(const QWidget* window, int level)
 {
-    if (level == WindowLevel::quorlinDialogWindow || (window && window->property(asksUserProperty).toBool())
-        || qobject_cast<const QDialog*>(window))
+    if (level == WindowLevel::quorlinDialogWindow || qobject_cast<const QDialog*>(window))
         return asksUserRank;
-    if (window && window->property(userWindowProperty).toBool())
-        return userWindowRank;
+    const bool asks = window && window->property(asksUserProperty).toBool();
+    if (asks || (window && window->property(userWindowProperty).toBool())) {
+        // A window the window manager frames lies over the stage and the canvases while one shows,
+        // and among the other programs' windows otherwise, where the window manager orders it as
+        // it orders theirs.
+        if (isUserWindow(window) && !lessonSurfaceShown())
+            return WindowLevel::normal;
+        return asks ? asksUserRank : userWindowRank;
+    }
     if (level == WindowLevel::feedback)
         return feedbackRank;
     return level;
+}
+
+void setLessonSurface(QWidget* window)
+{
+    if (!window || isLessonSurface(window))
+        return;
+    auto& surfaces = lessonSurfaces();
+    std::erase_if(surfaces, [](const QPointer<QWidget>& surface) { return surface.isNull(); });
+    surfaces.emplace_back(window);
+    static QPointer<QObject> watch;
+    if (!watch)
+        watch = new LessonSurfaceWatch(QCoreApplication::instance());
+    window->installEventFilter(watch);
+    if (window->isVisible())
+        WindowStacker::shared().lessonSurfacesChanged();
+}
+
+bool isLessonSurface(const QWidget* window)
+{
+    const auto& surfaces = lessonSurfaces();
+    return window && std::find(surfaces.begin(), surfaces.end(), window) != surfaces.end();
+}
+
+bool lessonSurfaceShown()
+{
+    return std::any_of(lessonSurfaces().begin(), lessonSurfaces().end(),
+        [](const QPointer<QWidget>& surface) { return surface && surface->isVisible(); });
 }
 
 bool keyboardHeldByDialog(const QWidget* activeWindow, const QWidget* focusWidget)

@@ -20,20 +20,34 @@ namespace WindowRoles {
 // above the full-display live windows (a key caption never covers a toast), what asks the user
 // above everything.
 constexpr int feedbackRank = 1001;
-// A window of ours the user works in (an editor, the replay window, live share): above the tool
-// surfaces, the stage and the drawing canvas, under the area selector and what asks something.
+// A window of ours the user works in (an editor, the replay window, live share) while a lesson
+// surface shows: above the tool surfaces, the stage and the drawing canvas, under the area
+// selector and what asks something.
 constexpr int userWindowRank = 1500;
 constexpr int asksUserRank = 2000;
 
 // A window that asks the user something without being a dialog (the preferences, the window
-// picker): it stacks above every tool surface, yet keeps its own level for the rest (a normal
-// window stays listed in the taskbar), and it holds the keyboard while it is active.
+// picker): while a lesson surface shows it stacks above every tool surface, yet keeps its own level
+// for the rest (a normal window stays listed in the taskbar), and it holds the keyboard while it is
+// active.
 void setAsksUser(QWidget* window);
 // Whether the window asks the user something: a QDialog (alerts, file and font dialogs), a window
 // at the dialog level, or one marked with setAsksUser.
 bool asksUser(const QWidget* window);
-// The rank the stacker orders a visible window by (its level, or one of the ranks above).
+// The rank the stacker orders a visible window by (its level, or one of the ranks above). A window
+// the user works in, or one marked with setAsksUser, ranks above the tool surfaces only while a
+// lesson surface shows; otherwise it is an ordinary window (rank 0), whatever its level, that
+// other programs cover and the window manager orders as usual. Dialogs rank above everything.
 int stackingRank(const QWidget* window, int level);
+
+// A surface the teacher presents or draws on over a whole display: the stage, a drawing canvas, a
+// lecture backdrop, the audience's picture, the page overview. While one shows, the windows of
+// ours that the user works in rank above it and every tool surface; when the last one goes they
+// become ordinary windows again. The stacker follows each showing and hiding.
+void setLessonSurface(QWidget* window);
+bool isLessonSurface(const QWidget* window);
+// Whether a lesson surface of ours shows now.
+bool lessonSurfaceShown();
 
 // Whether the keyboard is held by a dialog of ours (the active window is a QDialog or at the dialog
 // level: an alert, a file or font dialog) or by an editable text field of ours (the focus widget).
@@ -52,7 +66,8 @@ void setTakesKeyboard(QWidget* window, bool takes);
 // A window of ours that the window manager frames (a window or a dialog, not a tool surface, menu
 // or notice): one the user works in (a session replay, an editor, the live share, the
 // preferences, an alert). Whatever opened it, it asks or edits: from its first showing it is
-// marked as asking the user (setAsksUser), above the stage, the canvases and the chrome.
+// marked as a window the user works in, above the stage, the canvases and the chrome while they
+// show (stackingRank).
 bool isUserWindow(const QWidget* window);
 // Marks every user window of ours as it is shown, once for the whole application (the window
 // stacker starts it). GUI thread.

@@ -1,5 +1,7 @@
 #include "Windows/WindowStacker.h"
 
+#include "Logging/QuorlinLog.h"
+#include "Windows/KeyboardReturn.h"
 #include "Windows/TeacherDisplay.h"
 #include "Windows/WindowLevel.h"
 #include "Windows/WindowRoles.h"
@@ -89,9 +91,16 @@ void WindowStacker::applyState(const Entry& entry)
         return;
     auto& service = WindowStackingService::shared();
     service.setKeepAbove(handle, WindowRoles::stackingRank(entry.window, entry.level) > WindowLevel::normal);
-    service.setSkipTaskbar(handle, entry.floatingTool);
+    service.setSkipTaskbar(handle, skipsTaskbar(entry));
     if (entry.allWorkspaces)
         service.setOnAllWorkspaces(handle, true);
+}
+
+// A window the window manager frames is one the user works in: it stays in the taskbar, where the
+// window manager also looks for a window to give the keyboard to when a dialog of ours closes.
+bool WindowStacker::skipsTaskbar(const Entry& entry)
+{
+    return entry.floatingTool && !WindowRoles::isUserWindow(entry.window);
 }
 
 void WindowStacker::orderFront(QWidget* window)
@@ -105,7 +114,9 @@ void WindowStacker::orderFront(QWidget* window)
         window->show();
         return;
     }
-    if (entry.level <= WindowLevel::normal)
+    // What the stacker leaves to the window manager (an ordinary window, a window the user works in
+    // while no lesson surface shows) is raised the ordinary way.
+    if (WindowRoles::stackingRank(window, entry.level) <= WindowLevel::normal)
         window->raise();
     applyState(entry);
     restack();
@@ -164,7 +175,7 @@ void WindowStacker::reassertStates()
         if (!handle)
             continue;
         if (service.isKeptAbove(handle) != (WindowRoles::stackingRank(entry.window, entry.level) > WindowLevel::normal)
-            || service.isSkippingTaskbar(handle) != entry.floatingTool)
+            || service.isSkippingTaskbar(handle) != skipsTaskbar(entry))
             applyState(entry);
     }
 }
@@ -215,6 +226,7 @@ void WindowStacker::scheduleRestack()
         this,
         [this] {
             restackPending_ = false;
+            forgetStackOrder();
             restack();
             startSettling();
         },
@@ -235,6 +247,12 @@ QList<QWidget*> WindowStacker::collectModalBlockingWindows(
 WindowStacker::LevelRestore WindowStacker::beginModalState(QWidget* presented, const QList<QWidget*>& exclusions)
 {
     LevelRestore restore;
+    // The keyboard goes back where it came from as the dialog goes: to its parent window, or to the
+    // window of ours that had it as the dialog began.
+    if (presented) {
+        QWidget* opener = presented->parentWidget() ? presented->parentWidget()->window() : QApplication::activeWindow();
+        KeyboardReturn::follow(presented, opener);
+    }
     for (QWidget* blocker : collectModalBlockingWindows(presented, exclusions)) {
         // Unmanaged windows have no manager layer to leave: the dialog's level puts them under it.
         if (blocker->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
@@ -256,18 +274,111 @@ void WindowStacker::activate(QWidget* window)
 {
     if (!window)
         return;
+    if (WindowRoles::isUserWindow(window) && window != QApplication::activeWindow())
+        claimKeyboard(window);
     window->activateWindow();
     if (QWindow* handle = window->windowHandle())
         WindowStackingService::shared().activate(handle);
 }
 
+void WindowStacker::giveKeyboardToToolSurface(QWidget* surface)
+{
+    if (!surface)
+        return;
+    if (userWindowKeepsKeyboard()) {
+        const QWidget* keeper = QApplication::activeWindow() ? QApplication::activeWindow() : keyboardClaim_.data();
+        quorlinLog(QStringLiteral("Quorlin: tool surface leaves the keyboard with window=%1")
+                       .arg(quorlinQuoted(keeper ? keeper->windowTitle() : QString())));
+        return;
+    }
+    QWindow* handle = surface->windowHandle();
+    if (!surface->isVisible() || !handle || !handle->isExposed()) {
+        takeKeyboardWhenExposed(surface);
+        return;
+    }
+    if (surfaceAwaitingKeyboard_ == surface)
+        dropKeyboardRequest();
+    activate(surface);
+}
+
+void WindowStacker::dropKeyboardRequest()
+{
+    if (surfaceAwaitingHandle_)
+        surfaceAwaitingHandle_->removeEventFilter(this);
+    surfaceAwaitingKeyboard_.clear();
+    surfaceAwaitingHandle_.clear();
+}
+
+// Qt hands the keyboard to a window asked before it is mapped once the mapping is done, whatever was
+// opened in between: the stacker waits for the surface itself and looks again then.
+void WindowStacker::takeKeyboardWhenExposed(QWidget* surface)
+{
+    dropKeyboardRequest();
+    surfaceAwaitingKeyboard_ = surface;
+    surfaceAwaitingHandle_ = surface->windowHandle();
+    if (surfaceAwaitingHandle_)
+        surfaceAwaitingHandle_->installEventFilter(this);
+    // A native window made anew (or made at last) is the one to wait for.
+    surface->installEventFilter(this);
+}
+
+bool WindowStacker::userWindowKeepsKeyboard() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible() && WindowRoles::isUserWindow(active))
+        return true;
+    return keyboardClaim_ && keyboardClaim_->isVisible();
+}
+
+void WindowStacker::claimKeyboard(QWidget* window)
+{
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating) || window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
+    keyboardClaim_ = window;
+    // Installed once: a second installation only moves the filter to the front.
+    window->installEventFilter(this);
+}
+
+void WindowStacker::lessonSurfacesChanged()
+{
+    forgetStackOrder();
+    scheduleRestack();
+}
+
 bool WindowStacker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == surfaceAwaitingHandle_ && event->type() == QEvent::Expose && surfaceAwaitingHandle_->isExposed()) {
+        QPointer<QWidget> surface = surfaceAwaitingKeyboard_;
+        dropKeyboardRequest();
+        // After the platform has seen the exposure: the window counts as on the screen then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, surface] {
+                if (surface && surface->isVisible())
+                    giveKeyboardToToolSurface(surface);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    if (!watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    if (watched == surfaceAwaitingKeyboard_ && event->type() == QEvent::WinIdChange
+        && surfaceAwaitingKeyboard_->windowHandle() != surfaceAwaitingHandle_)
+        takeKeyboardWhenExposed(surfaceAwaitingKeyboard_);
+    // A surface that goes before it was on the screen asks again when it shows.
+    if (watched == surfaceAwaitingKeyboard_ && event->type() == QEvent::Hide)
+        dropKeyboardRequest();
+    // The window on its way to the keyboard got it, or went away before.
+    if (watched == keyboardClaim_ && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Hide))
+        keyboardClaim_.clear();
     // What the order depends on besides the table: whether a window shows, and its marks (one that
     // asks the user lies above every level).
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide
         || event->type() == QEvent::DynamicPropertyChange)
         forgetStackOrder();
+    // A window the user just opened is on its way to the keyboard.
+    if (event->type() == QEvent::Show && WindowRoles::isUserWindow(static_cast<QWidget*>(watched)))
+        claimKeyboard(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Show) {
         const auto it = entries_.find(static_cast<QWidget*>(watched));
         if (it != entries_.end() && it->second.window && it->second.window->isWindow()) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <map>
 #include <optional>
@@ -15,9 +16,10 @@
 // A window gets a level once, before or after it is shown; whenever one of the windows is shown
 // (or ordered front) the stacker raises every visible window above level 0 in level order, the
 // most recently shown one last within a level, and keeps each window's "above" state in step with
-// its level. A window that ever got a level above 0 is one of our floating tools: like the rest of
-// a tray program, it stays out of taskbars and pagers (normal windows such as the preferences and
-// the editors show there). The display server's side goes through `WindowStackingService`.
+// its rank (`WindowRoles::stackingRank`). A window that ever got a level above 0 is one of our
+// floating tools: like the rest of a tray program, it stays out of taskbars and pagers (the windows
+// the window manager frames, such as the preferences and the editors, show there). The display
+// server's side goes through `WindowStackingService`.
 class WindowStacker : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +75,18 @@ public:
 
     // Makes the window the active one, also when another application is active.
     void activate(QWidget* window);
+    // Gives the keyboard to a tool surface of ours as its mode starts (a drawing canvas, the stage),
+    // unless a window of ours that the user works in has it or was just shown to take it: the
+    // window the user opened keeps the keyboard, however the surface's showing and the window's
+    // mapping interleave. A surface not on the screen yet takes the keyboard once it is, if it
+    // still may then (the platform would otherwise hand it over later, whatever opened meanwhile).
+    void giveKeyboardToToolSurface(QWidget* surface);
+    // Whether a window of ours that the user works in (an editor, an alert, the replay window) has
+    // the keyboard, or was shown to take it and has not had it yet.
+    bool userWindowKeepsKeyboard() const;
+    // A lesson surface (`WindowRoles::setLessonSurface`) showed or hid: the windows the user works
+    // in take or leave their rank above the tool surfaces.
+    void lessonSurfacesChanged();
     // Moves a window of that size to the middle of the work area of the display the teacher works
     // on (TeacherDisplay), shows it in front and makes it the active one (an editor opened on a file).
     void presentCentred(QWidget* window, const QSize& size);
@@ -101,6 +115,10 @@ private:
     Entry& entryFor(QWidget* window);
     void reassertStates();
     void applyState(const Entry& entry);
+    static bool skipsTaskbar(const Entry& entry);
+    void claimKeyboard(QWidget* window);
+    void takeKeyboardWhenExposed(QWidget* surface);
+    void dropKeyboardRequest();
     void scheduleRestack();
     void startSettling();
     void forgetStackOrder() { stackOrder_.reset(); }
@@ -115,4 +133,10 @@ private:
     QTimer settleTimer_;
     int settlePasses_ = 0;
     static constexpr int maximumSettlePasses = 4;
+    // The window of ours the user works in that was shown or activated last and has not been the
+    // active window since: it is on its way to the keyboard.
+    QPointer<QWidget> keyboardClaim_;
+    // The tool surface waiting to be on the screen to take the keyboard, and its native window.
+    QPointer<QWidget> surfaceAwaitingKeyboard_;
+    QPointer<QWindow> surfaceAwaitingHandle_;
 };

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <functional>
@@ -243,10 +244,11 @@ TEST_F(WindowStackerTest, TheOrderAskedBetweenChangesFollowsEveryChange)
 }
 
 // A window that asks something without being a dialog (the preferences, the window picker) is
-// stacked with the dialogs, yet stays listed in the taskbar.
+// stacked with the dialogs while presenting, yet stays listed in the taskbar.
 TEST_F(WindowStackerTest, AWindowThatAsksTheUserStacksWithTheDialogsAndStaysInTheTaskbar)
 {
     auto stage = window(WindowLevel::audienceOutput, true);
+    WindowRoles::setLessonSurface(stage.get());
     QWidget preferences;
     WindowRoles::setAsksUser(&preferences);
     stage->show();
@@ -260,9 +262,13 @@ TEST_F(WindowStackerTest, AWindowThatAsksTheUserStacksWithTheDialogsAndStaysInTh
 }
 
 // The window picker opened over each kind of our windows (an annotation editor, the stage, a
-// canvas, a toast…) ends above it, last in the order the stacker hands the window manager.
+// canvas, a toast…) while presenting ends above it, last in the order the stacker hands the window
+// manager.
 TEST_F(WindowStackerTest, TheWindowPickerOpensAboveEveryKindOfOurWindows)
 {
+    auto stage = window(WindowLevel::presentationStage, true);
+    WindowRoles::setLessonSurface(stage.get());
+    stage->show();
     QWidget picker;
     picker.resize(80, 60);
     WindowRoles::setAsksUser(&picker);
@@ -415,4 +421,111 @@ TEST_F(WindowStackerTest, AnUnmanagedWindowTakesItsPlaceAsItShowsUnderAnOpenMenu
         EXPECT_EQ(sent, expected);
         menu.hide();
     }
+}
+
+// A window of ours the user works in ranks above the tool surfaces only while a lesson surface (the
+// stage, a canvas) shows: outside a lesson it is an ordinary window that other programs cover,
+// and it takes and leaves the rank as presenting or drawing starts and ends while it is open. A
+// pin keeps its own level throughout, and a window the window manager frames stays in the taskbar
+// whatever its level (the window manager gives the keyboard back only to such a window).
+TEST_F(WindowStackerTest, AWindowTheUserWorksInRanksAboveTheToolsOnlyWhileALessonSurfaceShows)
+{
+    WindowStacker& stacker = WindowStacker::shared();
+    auto stage = window(WindowLevel::presentationStage, true);
+    auto canvas = window(WindowLevel::floating, true);
+    WindowRoles::setLessonSurface(stage.get());
+    WindowRoles::setLessonSurface(canvas.get());
+    auto pin = window(WindowLevel::quorlinResultWindow);
+    QWidget preferences;
+    preferences.resize(200, 120);
+    WindowRoles::setAsksUser(&preferences);
+    QWidget editor;
+    editor.resize(200, 120);
+    stacker.setLevel(&editor, WindowLevel::quorlinResultWindow);
+    for (QWidget* w : { pin.get(), &preferences, &editor })
+        w->show();
+    QCoreApplication::processEvents();
+
+    const struct {
+        const char* step;
+        std::function<void()> apply;
+        bool lesson;
+    } steps[] = {
+        { "before any lesson", [] {}, false },
+        { "presenting", [&] { stage->show(); }, true },
+        { "presenting ends", [&] { stage->hide(); }, false },
+        { "drawing", [&] { canvas->show(); }, true },
+        { "presenting over the drawing", [&] { stage->show(); }, true },
+        { "both end", [&] { canvas->hide(); stage->hide(); }, false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.apply();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(WindowRoles::lessonSurfaceShown(), step.lesson);
+        EXPECT_EQ(fake->isKeptAbove(preferences.windowHandle()), step.lesson);
+        const QList<QWidget*> order = stacker.stackOrder();
+        EXPECT_EQ(order.contains(&preferences), step.lesson);
+        if (step.lesson) {
+            ASSERT_FALSE(order.isEmpty());
+            EXPECT_EQ(order.last(), &preferences) << "under a tool surface";
+        }
+        EXPECT_TRUE(fake->isKeptAbove(pin->windowHandle()));
+        EXPECT_TRUE(fake->isSkippingTaskbar(pin->windowHandle()));
+        EXPECT_FALSE(fake->isSkippingTaskbar(editor.windowHandle()));
+        EXPECT_FALSE(fake->isSkippingTaskbar(preferences.windowHandle()));
+    }
+}
+
+// A tool surface takes the keyboard as its mode starts, but not from a window the user works in:
+// not while one has it, nor while one just shown is on its way to it, also when the surface was
+// asked before it was on the screen and the window showed in between (a capture reopening the
+// canvas and opening the editor in one go). With the window gone the surface takes it again.
+TEST_F(WindowStackerTest, AToolSurfaceLeavesTheKeyboardToAWindowTheUserWorksIn)
+{
+    WindowStacker& stacker = WindowStacker::shared();
+    auto canvas = window(WindowLevel::floating, true);
+    canvas->resize(300, 200);
+    QWidget editor;
+    editor.resize(200, 120);
+    // In the stacker's table, as the application's watch puts every window it frames.
+    stacker.setLevel(&editor, WindowLevel::normal);
+    const auto askedCanvas = [&] { return fake->activated.count(canvas->windowHandle()); };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    qsizetype before = askedCanvas();
+    stacker.giveKeyboardToToolSurface(canvas.get());
+    settle();
+    EXPECT_EQ(askedCanvas(), before + 1) << "nothing of ours had the keyboard";
+
+    editor.show();
+    before = askedCanvas();
+    stacker.giveKeyboardToToolSurface(canvas.get());
+    settle();
+    EXPECT_EQ(askedCanvas(), before) << "the surface took the keyboard from the window just opened";
+    EXPECT_TRUE(stacker.userWindowKeepsKeyboard());
+
+    editor.hide();
+    before = askedCanvas();
+    stacker.giveKeyboardToToolSurface(canvas.get());
+    settle();
+    EXPECT_EQ(askedCanvas(), before + 1) << "the window is gone";
+
+    // The surface shows again and is asked at once; the editor shows before the surface is on the
+    // screen.
+    canvas->hide();
+    settle();
+    before = askedCanvas();
+    canvas->show();
+    stacker.giveKeyboardToToolSurface(canvas.get());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    settle();
+    EXPECT_EQ(askedCanvas(), before) << "the surface took the keyboard once on the screen";
+    editor.hide();
 }

@@ -7,6 +7,7 @@
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/ToolWindowMark.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Display/CompositingStatus.h>
 
@@ -34,6 +35,8 @@ LectureBackdropWindow::LectureBackdropWindow(LectureBackdropSettingsProviding* s
     // A lesson tool: a recording that shows them shows the board behind the drawing.
     ToolWindowMark::mark(this, ToolWindowMark::Kind::lectureBackdrop);
     WindowStacker::shared().setLevel(this, WindowLevel::lectureBackdrop);
+    // The windows the teacher works in come over it while it shows.
+    WindowRoles::setLessonSurface(this);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
     fit(screen);
 

@@ -5,6 +5,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Capture/DisplayFrameSource.h>
 
@@ -48,6 +49,8 @@ LiveMirrorWindow::LiveMirrorWindow(QScreen* presenter, QScreen* source, std::uni
     if (windowHandle() && presenter)
         windowHandle()->setScreen(presenter);
     WindowStacker::shared().setLevel(this, WindowLevel::audienceOutput);
+    // The windows the teacher works in come over it while it shows.
+    WindowRoles::setLessonSurface(this);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
     if (frames_)
         connect(frames_.get(), &DisplayFrameSource::frameReady, this, &LiveMirrorWindow::takeFrame);

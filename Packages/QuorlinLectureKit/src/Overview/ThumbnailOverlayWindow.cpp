@@ -3,6 +3,7 @@
 #include "Overview/ThumbnailOverlayView.h"
 
 #include <QuorlinCore/Windows/WindowLevel.h>
+#include <QuorlinCore/Windows/WindowRoles.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 
 #include <QScreen>
@@ -28,6 +29,8 @@ ThumbnailOverlayWindow::ThumbnailOverlayWindow(ThumbnailOverlaySettingsProviding
         setScreen(screen);
     setGeometry(frame);
     WindowStacker::shared().setLevel(this, WindowLevel::pageOverview);
+    // The windows the teacher works in come over it while it shows.
+    WindowRoles::setLessonSurface(this);
     WindowStacker::shared().setOnAllWorkspaces(this, true);
 }
 

@@ -2,10 +2,21 @@
 
 #include "Desktop/HomeTrash.h"
 
+#include <QTimer>
+
 bool FakeDesktopService::openUrl(const QUrl& url)
 {
     openedUrls.append(url);
     return succeeds;
+}
+
+void FakeDesktopService::openWebAddress(const QUrl& url, std::function<void(bool opened)> done)
+{
+    openedUrls.append(url);
+    QTimer::singleShot(0, [done = std::move(done), opened = succeeds] {
+        if (done)
+            done(opened);
+    });
 }
 
 bool FakeDesktopService::revealInFolder(const QString& filePath)

@@ -1,6 +1,7 @@
 #include "Desktop/LinuxDesktopService.h"
 
 #include "Desktop/HomeTrash.h"
+#include "Desktop/WebAddressOpener.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,6 +13,11 @@ bool LinuxDesktopService::openUrl(const QUrl& url)
     if (!url.isValid())
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+void LinuxDesktopService::openWebAddress(const QUrl& url, std::function<void(bool opened)> done)
+{
+    WebAddressOpener::open(url, std::move(done));
 }
 
 bool LinuxDesktopService::revealInFolder(const QString& filePath)

@@ -7,6 +7,8 @@
 class LinuxDesktopService : public DesktopService {
 public:
     bool openUrl(const QUrl& url) override;
+    // Through `WebAddressOpener`: xdg-open, then the system's web browser alternatives.
+    void openWebAddress(const QUrl& url, std::function<void(bool opened)> done) override;
     bool revealInFolder(const QString& filePath) override;
     // Into the trash of the user's data folder (HomeTrash).
     bool moveToTrash(const QString& filePath) override;

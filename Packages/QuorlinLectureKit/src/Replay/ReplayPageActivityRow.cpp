@@ -8,7 +8,11 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -60,7 +64,23 @@ void ReplayPageActivityRow::refresh()
         delete item->widget();
         delete item;
     }
-    const QList<SessionReplayPageActivityBar> bars = model_.pageActivityBars();
+    QList<SessionReplayPageActivityBar> bars = model_.pageActivityBars();
+    if (bars.size() > maximumBars) {
+        // The pages shown longest (then inked most), kept in page order.
+        std::vector<qsizetype> order(size_t(bars.size()));
+        std::iota(order.begin(), order.end(), 0);
+        const auto longer = [&bars](qsizetype a, qsizetype b) {
+            return std::tie(bars[b].dwellSeconds, bars[b].drawings, a) < std::tie(bars[a].dwellSeconds, bars[a].drawings, b);
+        };
+        std::nth_element(order.begin(), order.begin() + maximumBars, order.end(), longer);
+        order.resize(size_t(maximumBars));
+        std::sort(order.begin(), order.end());
+        QList<SessionReplayPageActivityBar> kept;
+        kept.reserve(maximumBars);
+        for (const qsizetype at : order)
+            kept.append(bars[at]);
+        bars = std::move(kept);
+    }
     setVisible(!bars.isEmpty());
     for (const SessionReplayPageActivityBar& bar : bars) {
         auto* view = new PageBar(model_, bar, this);

@@ -22,11 +22,16 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-// The marks of the loaded session, placed by time over the strip's width (not clamped).
+// The marks of the loaded session, placed by time over the strip's width (not clamped). They are
+// taken from the model when the session changes and drawn again only then (or at a new width),
+// not with the clock; where several fall on one column of pixels one dot, and the last bookmark
+// over it, stands for them all.
 class MarkersStrip : public QWidget {
 public:
     MarkersStrip(SessionReplayModel& model, ReplayTimelineControls& owner)
@@ -36,6 +41,8 @@ public:
     {
         setFixedHeight(10);
         setMouseTracking(true);
+        connect(&model_, &SessionReplayModel::sessionChanged, this, &MarkersStrip::reload);
+        reload();
     }
 
     std::optional<SessionTimelineMarker> bookmarkAt(const QPointF& point) const
@@ -43,22 +50,40 @@ public:
         return markerAt(point, true);
     }
 
-    // The mark nearest to `point` within reach of a click, of any kind or bookmarks only.
+    // The mark nearest to `point` within reach of a click, of any kind or bookmarks only; at equal
+    // distances a bookmark (the last listed) wins over a slide change (the first listed).
     std::optional<SessionTimelineMarker> markerAt(const QPointF& point, bool bookmarksOnly = false) const
     {
-        std::optional<SessionTimelineMarker> hit;
+        const double w = width();
+        if (!(w > 0) || byTime_.empty())
+            return std::nullopt;
+        // Only the marks within reach, found among those in time order.
+        const auto first = std::lower_bound(byTime_.begin(), byTime_.end(), (point.x() - reach - 1) / w,
+            [this](qsizetype at, double fraction) { return model_.timelineFraction(markers_.at(at)) < fraction; });
+        std::optional<qsizetype> hit;
         double nearest = reach + 1;
-        for (const SessionTimelineMarker& marker : model_.timelineMarkers()) {
+        for (auto it = first; it != byTime_.end(); ++it) {
+            const SessionTimelineMarker& marker = markers_.at(*it);
+            const double x = xOf(marker);
+            if (x > point.x() + reach + 1)
+                break;
             if (bookmarksOnly && marker.kind != SessionTimelineMarker::Kind::bookmark)
                 continue;
-            const double distance = std::abs(xOf(marker) - point.x());
-            // A bookmark wins over a slide change at the same place.
-            if (distance < nearest || (distance == nearest && marker.kind == SessionTimelineMarker::Kind::bookmark)) {
+            const double distance = std::abs(x - point.x());
+            const bool bookmark = marker.kind == SessionTimelineMarker::Kind::bookmark;
+            bool better = distance < nearest;
+            if (distance == nearest && hit) {
+                const SessionTimelineMarker& held = markers_.at(*hit);
+                const bool heldBookmark = held.kind == SessionTimelineMarker::Kind::bookmark;
+                better = bookmark && (!heldBookmark || *it > *hit);
+                better = better || (!bookmark && !heldBookmark && *it < *hit);
+            }
+            if (better) {
                 nearest = distance;
-                hit = marker;
+                hit = *it;
             }
         }
-        return hit;
+        return hit ? std::optional(markers_.at(*hit)) : std::nullopt;
     }
 
     static constexpr double reach = 4;
@@ -70,17 +95,30 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const qreal h = height();
-        for (const SessionTimelineMarker& marker : model_.timelineMarkers()) {
+        const int columns = std::max(1, width()) + 8;
+        // One dot a column, and the bookmark listed last in each.
+        std::vector<bool> dotted(size_t(columns), false);
+        std::vector<qsizetype> bookmarks(size_t(columns), -1);
+        const auto column = [columns](qreal x) { return std::clamp<qsizetype>(qsizetype(std::floor(x)) + 4, 0, columns - 1); };
+        painter.setBrush(ReplayStyle::white(0.35));
+        for (qsizetype at = 0; at < markers_.size(); ++at) {
+            const SessionTimelineMarker& marker = markers_.at(at);
             const qreal x = xOf(marker);
-            if (!std::isfinite(x))
+            if (!std::isfinite(x) || x < -4 || x > width() + 4)
                 continue;
-            if (marker.kind == SessionTimelineMarker::Kind::slideChanged) {
-                painter.setBrush(ReplayStyle::white(0.35));
+            if (marker.kind == SessionTimelineMarker::Kind::bookmark) {
+                bookmarks[size_t(column(x))] = at;
+            } else if (!dotted[size_t(column(x))]) {
+                dotted[size_t(column(x))] = true;
                 painter.drawEllipse(QPointF(x, h / 2), 2, 2);
-            } else {
-                painter.setBrush(ReplayStyle::bookmarkColor(marker.category));
-                painter.drawRoundedRect(QRectF(x - 1, 1, 2, std::max<qreal>(0, h - 2)), 1, 1);
             }
+        }
+        for (const qsizetype at : bookmarks) {
+            if (at < 0)
+                continue;
+            const SessionTimelineMarker& marker = markers_.at(at);
+            painter.setBrush(ReplayStyle::bookmarkColor(marker.category));
+            painter.drawRoundedRect(QRectF(xOf(marker) - 1, 1, 2, std::max<qreal>(0, h - 2)), 1, 1);
         }
     }
 
@@ -131,8 +169,26 @@ protected:
 private:
     qreal xOf(const SessionTimelineMarker& marker) const { return model_.timelineFraction(marker) * width(); }
 
+    void reload()
+    {
+        markers_ = model_.timelineMarkers();
+        byTime_.clear();
+        byTime_.reserve(size_t(markers_.size()));
+        for (qsizetype at = 0; at < markers_.size(); ++at) {
+            if (std::isfinite(markers_.at(at).elapsedSeconds))
+                byTime_.push_back(at);
+        }
+        std::stable_sort(byTime_.begin(), byTime_.end(), [this](qsizetype a, qsizetype b) {
+            return markers_.at(a).elapsedSeconds < markers_.at(b).elapsedSeconds;
+        });
+        update();
+    }
+
     SessionReplayModel& model_;
     ReplayTimelineControls& owner_;
+    QList<SessionTimelineMarker> markers_;
+    // The positions of the marks of finite times in markers_, in time order.
+    std::vector<qsizetype> byTime_;
 };
 
 // The seek slider, in milliseconds: a click on the bar moves the knob right there (and a drag may
@@ -259,5 +315,4 @@ void ReplayTimelineControls::refresh()
     updatingSlider_ = false;
     slider_->setEnabled(state.canUsePlaybackControls);
     split_->setEnabled(state.canSplitAtCurrentTime && !splitting_);
-    markers_->update();
 }

@@ -65,11 +65,13 @@ void SessionReplayModel::clearLoadedSession()
 {
     emit objectWillChange();
     session_.reset();
-    shownPageIndex_ = {};
+    index_.reset();
+    markers_.clear();
+    activities_.clear();
     sessionFileName_.reset();
     sessionURL_.reset();
     audioURL_.reset();
-    transcript_.reset();
+    setTranscript(std::nullopt);
     ++deckGeneration_;
     if (pendingDeck_)
         pendingDeck_.release()->deleteLater();
@@ -85,6 +87,10 @@ struct SessionReplayModel::PreparedSession {
     QUrl url;
     QString path;
     std::optional<LectureSession> session;
+    // Over the events as the page numbers of several decks have them (the session's own without).
+    std::shared_ptr<const SessionReplayIndex> index;
+    QList<SessionTimelineMarker> markers;
+    QList<SessionPageActivity> activities;
     std::optional<QString> audioPath;
     std::optional<SessionTranscriber::Transcript> transcript;
     SessionReadFailure failure;
@@ -118,6 +124,14 @@ QThreadPool* sessionLoadPool()
     return applicationThreadPool(pool, 2);
 }
 
+// How long a session replays: its own length, none when that is not a number or below zero (a
+// recovered one runs on past its last event to the end of its audio).
+double replayLength(const LectureSession& session)
+{
+    const double length = session.duration();
+    return std::isfinite(length) && length > 0 ? length : 0;
+}
+
 } // namespace
 
 bool SessionReplayModel::waitForBackgroundReads(int timeoutMs)
@@ -134,6 +148,14 @@ SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url)
     prepared.session = SessionFileReading::read(prepared.path, prepared.failure);
     if (!prepared.session)
         return prepared;
+    // Whatever is derived from all the events is derived here once, not on the window's thread
+    // and not on every frame.
+    const QList<SessionTimedEvent> pageLine = prepared.session->deckParts.isEmpty()
+        ? prepared.session->events
+        : SessionDeckParts::pageLineEvents(*prepared.session);
+    prepared.index = std::make_shared<const SessionReplayIndex>(pageLine);
+    prepared.markers = SessionActivityAnalyzer::timelineMarkers(pageLine);
+    prepared.activities = SessionActivityAnalyzer::pageActivities(pageLine, replayLength(*prepared.session));
     // Audio: only a bare name beside the JSON (the session's own check) that exists.
     prepared.audioPath = prepared.session->audioPath(prepared.path, true);
     prepared.transcript = SessionTranscriber::load(prepared.path);
@@ -255,9 +277,10 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
 
     emit objectWillChange();
     session_ = std::move(prepared.session);
+    index_ = std::move(prepared.index);
+    markers_ = std::move(prepared.markers);
+    activities_ = std::move(prepared.activities);
     startDeckParts();
-    // Over the events as the page numbers of several decks have them (the session's own without).
-    shownPageIndex_ = SessionReplayComposer::ShownPageIndex::of(pageLineEvents());
     sessionFileName_ = QFileInfo(prepared.path).fileName();
     sessionURL_ = prepared.url;
     currentTime_ = 0;
@@ -285,7 +308,7 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     emit audioURLChanged();
 
     emit objectWillChange();
-    transcript_ = std::move(prepared.transcript);
+    setTranscript(std::move(prepared.transcript));
     emit transcriptChanged();
     quorlinLog(QStringLiteral("Quorlin: SessionReplayModel.load done url=%1 events=%2")
                    .arg(quorlinQuoted(prepared.path))
@@ -422,6 +445,31 @@ void SessionReplayModel::togglePlay()
         play();
 }
 
+SessionAudioPlacement SessionReplayModel::audioPlacement() const
+{
+    return session_ ? SessionAudioPlacement::of(*session_) : SessionAudioPlacement {};
+}
+
+void SessionReplayModel::startVoiceAt(double time)
+{
+    voicePending_ = false;
+    if (!audioPlayer_)
+        return;
+    const double audioTime = audioPlacement().audioTime(time);
+    if (audioTime < 0) {
+        // Before the microphone started: the clock runs on its own, and the voice comes in when
+        // the clock reaches it (tick).
+        audioPlayer_->pause();
+        audioPlayer_->seek(0);
+        voicePending_ = true;
+        return;
+    }
+    audioPlayer_->seek(audioTime);
+    audioPlayer_->play();
+    lastHeardPosition_ = audioTime;
+    audioWaitTicks_ = 0;
+}
+
 void SessionReplayModel::play()
 {
     const double end = duration();
@@ -432,11 +480,7 @@ void SessionReplayModel::play()
     // A burst started by a seek just before must not stop the audio that starts now.
     scrubBurstTimer_->stop();
     setPlaying(true);
-    if (audioPlayer_) {
-        audioPlayer_->seek(currentTime_);
-        audioPlayer_->play();
-    }
-    lastHeardPosition_ = currentTime_;
+    startVoiceAt(currentTime_);
     audioWaitTicks_ = 0;
     playbackTimer_->start();
 }
@@ -445,6 +489,7 @@ void SessionReplayModel::pause()
 {
     setPlaying(false);
     playbackTimer_->stop();
+    voicePending_ = false;
     if (audioPlayer_)
         audioPlayer_->pause();
 }
@@ -452,7 +497,11 @@ void SessionReplayModel::pause()
 void SessionReplayModel::tick()
 {
     double next = currentTime_ + tickInterval;
-    if (audioPlayer_ && audioPlayer_->isPlaying()) {
+    if (audioPlayer_ && voicePending_) {
+        // The voice begins on this beat, from where the clock now is.
+        if (isPlaying_ && audioPlacement().audioTime(next) >= 0)
+            startVoiceAt(next);
+    } else if (audioPlayer_ && audioPlayer_->isPlaying()) {
         // The clock follows the sound heard, so ink and voice stay together. While the sound
         // stands still (it starts a moment after play, or the output stalls) the clock waits a
         // few beats for it, then runs on its own until the sound moves again.
@@ -460,7 +509,7 @@ void SessionReplayModel::tick()
         if (heard != lastHeardPosition_) {
             lastHeardPosition_ = heard;
             audioWaitTicks_ = 0;
-            next = heard;
+            next = audioPlacement().sessionTime(heard);
         } else if (++audioWaitTicks_ <= maximumAudioWaitTicks) {
             next = currentTime_;
         }
@@ -480,9 +529,17 @@ void SessionReplayModel::seek(double time)
     if (!(target >= 0))
         target = 0;
     setCurrentTime(target);
-    if (audioPlayer_)
-        audioPlayer_->seek(currentTime_);
-    if (!isPlaying_ && audioPlayer_)
+    if (!audioPlayer_)
+        return;
+    if (isPlaying_) {
+        // The voice goes on from there, or waits for the clock when the place lies before it.
+        startVoiceAt(currentTime_);
+        return;
+    }
+    const double audioTime = audioPlacement().audioTime(currentTime_);
+    audioPlayer_->seek(std::max(0.0, audioTime));
+    // Before the voice begins there is nothing to hear.
+    if (audioTime >= 0)
         playScrubBurst();
 }
 
@@ -539,7 +596,7 @@ void SessionReplayModel::startTranscription(
             }
             if (self && self->sessionURL_ && self->sessionURL_->toLocalFile() == sessionPath) {
                 emit self->objectWillChange();
-                self->transcript_ = transcript;
+                self->setTranscript(transcript);
                 emit self->transcriptChanged();
             }
             done(std::nullopt);
@@ -551,26 +608,57 @@ bool SessionReplayModel::shouldSuppressTranscriptionError(const SessionTranscrib
     return error.kind == SessionTranscriber::TranscribeError::Kind::permissionDeniedAfterInitialRequest;
 }
 
-std::optional<SessionTranscriber::Segment> SessionReplayModel::currentTranscriptSegment() const
+void SessionReplayModel::setTranscript(std::optional<SessionTranscriber::Transcript> transcript)
+{
+    transcript_ = std::move(transcript);
+    transcriptInOrder_ = !transcript_
+        || std::is_sorted(transcript_->segments.cbegin(), transcript_->segments.cend(),
+            [](const SessionTranscriber::Segment& a, const SessionTranscriber::Segment& b) { return a.t < b.t; });
+}
+
+std::optional<qsizetype> SessionReplayModel::lastStartedSegment() const
 {
     if (!transcript_)
         return std::nullopt;
+    // A segment's time is of the audio file: it starts on the session clock where the voice
+    // lies. The last in list order that has started by the clock.
+    const SessionAudioPlacement placement = audioPlacement();
+    const auto started = [&](const SessionTranscriber::Segment& segment) {
+        return placement.sessionTime(segment.t) <= currentTime_;
+    };
     const auto& segments = transcript_->segments;
-    for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
-        if (it->t <= currentTime_)
-            return *it;
+    if (transcriptInOrder_) {
+        const qsizetype count = std::partition_point(segments.cbegin(), segments.cend(), started) - segments.cbegin();
+        return count > 0 ? std::optional<qsizetype>(count - 1) : std::nullopt;
+    }
+    for (qsizetype i = segments.size() - 1; i >= 0; --i) {
+        if (started(segments.at(i)))
+            return i;
     }
     return std::nullopt;
 }
 
+std::optional<SessionTranscriber::Segment> SessionReplayModel::currentTranscriptSegment() const
+{
+    const std::optional<qsizetype> at = lastStartedSegment();
+    return at ? std::optional(transcript_->segments.at(*at)) : std::nullopt;
+}
+
 std::optional<qsizetype> SessionReplayModel::currentTranscriptSegmentIndex() const
 {
-    const auto current = currentTranscriptSegment();
-    if (!current)
+    const std::optional<qsizetype> at = lastStartedSegment();
+    if (!at)
         return std::nullopt;
+    // The first segment starting when the current one does.
     const auto& segments = transcript_->segments;
+    const double start = segments.at(*at).t;
+    if (transcriptInOrder_) {
+        return std::lower_bound(segments.cbegin(), segments.cend(), start,
+                   [](const SessionTranscriber::Segment& segment, double t) { return segment.t < t; })
+            - segments.cbegin();
+    }
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        if (segments.at(i).t == current->t)
+        if (segments.at(i).t == start)
             return i;
     }
     return std::nullopt;
@@ -584,6 +672,7 @@ std::optional<SessionReplayTranscriptPanelState> SessionReplayModel::transcriptP
     state.locale = transcript_->locale;
     state.segments = transcript_->segments;
     state.scrollTrigger = currentTime_;
+    state.audioStartOffset = audioStartOffset();
     state.currentSegmentIndex = currentTranscriptSegmentIndex();
     if (const auto current = currentTranscriptSegment())
         state.currentSegmentStartTime = current->t;
@@ -594,12 +683,7 @@ std::optional<SessionReplayTranscriptPanelState> SessionReplayModel::transcriptP
 
 double SessionReplayModel::duration() const
 {
-    if (!session_)
-        return 0;
-    // The session's own length (a recovered one runs on past its last event to the end of its
-    // audio). A stored time that is not a number or below zero gives a session without length.
-    const double length = session_->duration();
-    return std::isfinite(length) && length > 0 ? length : 0;
+    return session_ ? replayLength(*session_) : 0;
 }
 
 bool SessionReplayModel::deckLoaded() const
@@ -624,8 +708,7 @@ bool SessionReplayModel::hasExportableEvents() const
 
 double SessionReplayModel::audioStartOffset() const
 {
-    const double offset = session_ ? session_->audioStartOffset.value_or(0) : 0;
-    return std::isfinite(offset) && offset >= 0 ? offset : 0;
+    return audioPlacement().offset;
 }
 
 SessionReplayToolbarState SessionReplayModel::toolbarState() const
@@ -671,8 +754,7 @@ std::optional<SessionReplaySplitRequest> SessionReplayModel::currentSplitRequest
 QList<SessionPageActivity> SessionReplayModel::pageActivities() const
 {
     // On the page line, so that page p of one deck and page p of another are two pages.
-    return session_ ? SessionActivityAnalyzer::pageActivities(pageLineEvents(), duration())
-                    : QList<SessionPageActivity>();
+    return activities_;
 }
 
 QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars(const QList<SessionPageActivity>& activities)
@@ -723,14 +805,14 @@ QString SessionReplayPageActivityBar::label() const
 QList<SessionTimelineMarker> SessionReplayModel::timelineMarkers() const
 {
     // A session on several decks marks where each later part begins, its first page coming on.
-    return session_ ? SessionActivityAnalyzer::timelineMarkers(pageLineEvents()) : QList<SessionTimelineMarker>();
+    return markers_;
 }
 
 std::optional<double> SessionReplayModel::firstShownTime(qint64 pageIndex) const
 {
     if (!session_ || pageIndex < 0)
         return std::nullopt;
-    if (pageIndex == shownPageIndex_.startPage)
+    if (pageIndex == index_->startPage())
         return 0.0;
     std::optional<double> inked;
     for (const SessionTimedEvent& timed : pageLineEvents()) {
@@ -756,14 +838,14 @@ SessionReplayDrawingSnapshot SessionReplayModel::compose(double time) const
 {
     if (!session_)
         return {};
-    return SessionReplayComposer::composeDrawings(pageLineEvents(), time);
+    return index_->composeDrawings(time);
 }
 
 SessionReplayDrawingSnapshot SessionReplayModel::composeShownPage(double time) const
 {
     if (!session_)
         return {};
-    return SessionReplayComposer::composeShownPage(pageLineEvents(), shownPageIndex_, time);
+    return index_->composeShownPage(time);
 }
 
 QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const

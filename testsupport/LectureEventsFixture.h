@@ -4,10 +4,13 @@
 // is never committed): pages turned, strokes drawn, undone (the page replaced by its items less the
 // last), cleared, the timer run and paused, bookmarks set, over the given span of time.
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Sessions/SessionEventCoding.h>
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QList>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTimeZone>
 
 #include <cmath>
@@ -16,14 +19,20 @@
 namespace LectureEventsFixture {
 
 enum class Mix {
-    // A lecture with heavy ink on 200 pages: mostly short strokes, with undos, clears, page
-    // turns, the timer and bookmarks among them.
+    // A lecture with heavy ink on 200 pages: nearly all short strokes, with page turns, undos,
+    // clears, the timer and bookmarks among them.
     lecture,
     // Every event a stroke on the first page: the page that gains most ink.
     onePage,
     // Every event a page turn or a bookmark, over 5,000 pages: the most marks on the time line.
     marks,
 };
+
+// Four decimals, as short in a file as a pen's points need.
+inline double rounded(double value)
+{
+    return std::round(value * 1e4) / 1e4;
+}
 
 inline SerializedDrawnItem stroke(QRandomGenerator& random, int points)
 {
@@ -32,8 +41,8 @@ inline SerializedDrawnItem stroke(QRandomGenerator& random, int points)
     // Kept to the slide's left fifth, so that a test can read the slide's colour beside the ink.
     const double x = random.bounded(0.15), y = random.bounded(0.9);
     for (int p = 0; p < points; ++p)
-        item.shape.points.append({ x + p * 0.004, y + 0.01 * std::sin(p * 0.7) });
-    item.color = SerializedColor(random.bounded(1.0), 0.2, 0.8, 1);
+        item.shape.points.append({ rounded(x + p * 0.004), rounded(y + 0.01 * std::sin(p * 0.7)) });
+    item.color = SerializedColor(rounded(random.bounded(1.0)), 0.2, 0.8, 1);
     item.lineWidth = 0.003;
     return item;
 }
@@ -58,23 +67,23 @@ inline QList<SessionTimedEvent> events(qsizetype count, double seconds, Mix mix,
                 list.append({ time, SessionEvent::slideChanged(random.bounded(pages)) });
             continue;
         }
-        if (mix == Mix::onePage || roll >= 60) {
-            SerializedDrawnItem item = stroke(random, 4);
+        if (mix == Mix::onePage || roll >= 40) {
+            SerializedDrawnItem item = stroke(random, 2);
             ink[size_t(page)].append(item);
             list.append({ time, SessionEvent::drawingAdded(page, std::move(item)) });
         } else if (roll < 16) {
             page = random.bounded(pages);
             list.append({ time, SessionEvent::slideChanged(page) });
-        } else if (roll < 40) {
+        } else if (roll < 19) {
             // An undo: the page as it was before its last stroke.
             QList<SerializedDrawnItem>& items = ink[size_t(page)];
             if (!items.isEmpty())
                 items.removeLast();
             list.append({ time, SessionEvent::pageReplaced(page, items) });
-        } else if (roll < 44) {
+        } else if (roll < 29) {
             ink[size_t(page)].clear();
             list.append({ time, SessionEvent::pageCleared(page) });
-        } else if (roll < 50) {
+        } else if (roll < 35) {
             timer = !timer;
             list.append({ time, SessionEvent::timer(timer ? SessionEvent::Kind::timerStarted
                                                           : SessionEvent::Kind::timerPaused) });
@@ -91,6 +100,26 @@ inline LectureSession session(QList<SessionTimedEvent> list)
     session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
     session.events = std::move(list);
     return session;
+}
+
+// The session file of these events (and `members`, more top-level members of the file's JSON,
+// each written as `"key":value,`), written an event at a time: a million events never become
+// one document in memory.
+inline bool write(const QString& path, const QList<SessionTimedEvent>& list, const QByteArray& members = {})
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("{" + members + "\"events\":[\n");
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const std::optional<QJsonObject> event = SessionEventCoding::encoded(list[i]);
+        if (!event)
+            return false;
+        file.write(QJsonDocument(*event).toJson(QJsonDocument::Compact));
+        file.write(i + 1 < list.size() ? ",\n" : "\n");
+    }
+    file.write("],\"startedAt\":\"2024-03-05T09:00:00Z\"}\n");
+    return file.commit();
 }
 
 } // namespace LectureEventsFixture

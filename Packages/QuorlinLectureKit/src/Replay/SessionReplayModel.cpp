@@ -41,14 +41,6 @@ SessionReplayModel::SessionReplayModel(QObject* parent, PlayerFactory playerFact
     connect(scrubBurstTimer_, &QTimer::timeout, this, &SessionReplayModel::endScrubBurst);
 }
 
-SessionReplayModel::~SessionReplayModel()
-{
-    playbackTimer_->stop();
-    scrubBurstTimer_->stop();
-    if (audioPlayer_)
-        audioPlayer_->pause();
-}
-
 // MARK: Loading
 
 bool SessionReplayModel::isOpenableDeckPath(const QString& path)
@@ -139,13 +131,29 @@ bool SessionReplayModel::waitForBackgroundReads(int timeoutMs)
     return sessionLoadPool()->waitForDone(timeoutMs);
 }
 
+SessionReplayModel::~SessionReplayModel()
+{
+    // A session still being read is no longer wanted: its worker stops at its next piece, so
+    // that nothing (Quorlin's quit included) waits for the rest of a long file.
+    if (auto* watcher = static_cast<QFutureWatcher<BackgroundLoadStep>*>(loadWatcher_.data())) {
+        watcher->disconnect(this);
+        watcher->cancel();
+    }
+    playbackTimer_->stop();
+    scrubBurstTimer_->stop();
+    if (audioPlayer_)
+        audioPlayer_->pause();
+}
+
 // Runs on any thread: files and plain values only.
-SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url)
+SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url, const std::function<bool()>& stop)
 {
     PreparedSession prepared;
     prepared.url = url;
     prepared.path = url.toLocalFile();
-    prepared.session = SessionFileReading::read(prepared.path, prepared.failure);
+    prepared.session = SessionFileReading::read(prepared.path, prepared.failure, stop);
+    if (stop && stop())
+        prepared.session.reset();
     if (!prepared.session)
         return prepared;
     // Whatever is derived from all the events is derived here once, not on the window's thread
@@ -257,7 +265,8 @@ void SessionReplayModel::loadInBackground(const QUrl& url)
             promise.addResult(BackgroundLoadStep { std::move(hint), nullptr });
         if (promise.isCanceled())
             return;
-        auto prepared = std::make_shared<PreparedSession>(prepare(url));
+        // A read no longer wanted (superseded, or the model is gone) stops between two pieces.
+        auto prepared = std::make_shared<PreparedSession>(prepare(url, [&promise] { return promise.isCanceled(); }));
         if (!promise.isCanceled())
             promise.addResult(BackgroundLoadStep { std::nullopt, std::move(prepared) });
     }));

@@ -283,7 +283,7 @@ public:
     struct PreparedSession;
 
 private:
-    static PreparedSession prepare(const QUrl& url);
+    static PreparedSession prepare(const QUrl& url, const std::function<bool()>& stop = {});
     void beginLoad();
     void cancelBackgroundLoad();
     void startHintedDeck(const QString& path);

@@ -209,9 +209,9 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     expectSoundFrom(clickPlay(), 12, 0, "bookmark mark, then play");
     pauseHere("pause after the mark");
     // 7. The second page's bar (shown from 8.5 s), then Play.
-    const QList<QLabel*> bars = view.pageActivityRow()->findChildren<QLabel*>(QStringLiteral("replayPageBar"));
-    ASSERT_EQ(bars.size(), 2);
-    click(bars.at(1), bars.at(1)->rect().center());
+    ReplayPageActivityRow* row = view.pageActivityRow();
+    ASSERT_EQ(row->barCount(), 2);
+    click(row, row->barRect(1).center());
     EXPECT_DOUBLE_EQ(model.currentTime(), 8.5);
     settle();
     expectSoundFrom(clickPlay(), 8, 0, "page bar, then play");

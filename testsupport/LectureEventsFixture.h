@@ -94,6 +94,20 @@ inline QList<SessionTimedEvent> events(qsizetype count, double seconds, Mix mix,
     return list;
 }
 
+// `count` strokes over `seconds`, those of the first half on the first page and the rest on the
+// second, shown from half-way: a replay's page tells where its clock stands.
+inline QList<SessionTimedEvent> twoPages(qsizetype count, double seconds, quint32 seed = 9)
+{
+    QList<SessionTimedEvent> list = events(count, seconds, Mix::onePage, seed);
+    qsizetype half = 0;
+    while (half < list.size() && list[half].elapsedSeconds < seconds / 2)
+        ++half;
+    for (qsizetype i = half; i < list.size(); ++i)
+        list[i].event.index = 1;
+    list.insert(half, { seconds / 2, SessionEvent::slideChanged(1) });
+    return list;
+}
+
 inline LectureSession session(QList<SessionTimedEvent> list)
 {
     LectureSession session;

@@ -13,7 +13,11 @@
 // - play: ticks of a playing replay, each with its turn of the event loop (time line, canvas);
 // - open: the replay window opening the session file as a click in its list does; max_stall_ms
 //   is the longest its thread is busy from the click until the session is on screen (the file is
-//   read and indexed on a worker).
+//   read and indexed on a worker);
+// - quit: the window put away while the session is being read (its worker stops at the next
+//   piece of the file) and while it is shown (goal: 2 s, a quit's whole budget for the replay).
+// The *_cpu_ms and max_busy_ms figures count the window thread's processor time alone: on a
+// busy machine the clock also counts its waits for a processor.
 // Run it in a Release build for figures that mean anything: the sanitized Debug build is several
 // times slower.
 #include <QuorlinLectureKit/Replay/ReplayCanvas.h>
@@ -42,6 +46,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -107,6 +112,15 @@ void report(benchmark::State& state, std::vector<double>& milliseconds, const ch
     state.counters["max_ms"] = milliseconds.back();
 }
 
+// The calling thread's processor time: a turn of the event loop that took long on the clock
+// while the thread ran briefly was waiting for a processor on a busy machine.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -132,7 +146,8 @@ void compose(benchmark::State& state)
     state.counters["goal_ms"] = 1;
 }
 
-// The same moment with the shown page's ink made into drawings (what the picture export takes).
+// The same moment with the shown page's ink made into drawings (what the picture export makes on
+// its worker).
 void snapshot(benchmark::State& state)
 {
     Stage* stagePointer = stage(state);
@@ -148,7 +163,6 @@ void snapshot(benchmark::State& state)
         milliseconds.push_back(since(start));
     }
     report(state, milliseconds);
-    state.counters["goal_ms"] = 500;
 }
 
 void baselineCompose(benchmark::State& state)
@@ -176,22 +190,31 @@ void seek(benchmark::State& state)
     Stage& s = *stagePointer;
     QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
     QRandomGenerator random(5);
-    std::vector<double> paints;
-    std::vector<double> whole;
+    std::vector<double> answers, paints, paintsCpu, whole;
     for (auto _ : state) {
-        s.model->seek(random.bounded(sessionSeconds));
         const auto start = std::chrono::steady_clock::now();
+        s.model->seek(random.bounded(sessionSeconds));
+        bool first = true;
         do {
             const auto paint = std::chrono::steady_clock::now();
+            const double cpu = threadCpuMs();
             s.canvas->render(&frame);
             paints.push_back(since(paint));
+            paintsCpu.push_back(threadCpuMs() - cpu);
+            if (std::exchange(first, false))
+                answers.push_back(since(start));
         } while (!s.canvas->frame().isComplete());
         whole.push_back(since(start));
     }
+    // The seek and its first paint: when the window shows the new moment (its first drawings).
+    report(state, answers, "seek_p99_ms");
+    state.counters["seek_max_ms"] = answers.back();
     report(state, whole, "whole_p99_ms");
     state.counters["whole_max_ms"] = whole.back();
     report(state, paints, "paint_p99_ms");
     state.counters["max_paint_ms"] = paints.back();
+    std::sort(paintsCpu.begin(), paintsCpu.end());
+    state.counters["max_paint_cpu_ms"] = paintsCpu.back();
     state.counters["goal_ms"] = 500;
 }
 
@@ -239,17 +262,21 @@ void play(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     s.model->play();
-    std::vector<double> milliseconds;
+    std::vector<double> milliseconds, cpuMilliseconds;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = threadCpuMs();
         s.model->tick();
         QCoreApplication::processEvents();
         s.canvas->repaint();
         timeline.repaint();
         milliseconds.push_back(since(start));
+        cpuMilliseconds.push_back(threadCpuMs() - cpu);
     }
     s.model->pause();
     s.canvas->hide();
+    report(state, cpuMilliseconds, "p99_cpu_ms");
+    state.counters["max_cpu_ms"] = cpuMilliseconds.back();
     report(state, milliseconds);
     state.counters["goal_ms"] = 33;
 }
@@ -266,15 +293,6 @@ public:
 private:
     QString path_;
 };
-
-// The calling thread's processor time: a turn of the event loop that took long on the clock
-// while the thread ran briefly was waiting for a processor on a busy machine.
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 void open(benchmark::State& state)
 {
@@ -317,6 +335,41 @@ void open(benchmark::State& state)
     state.counters["goal_ms"] = 500;
 }
 
+// What a quit (or closing the window) costs: the window put away while a huge session is being
+// read (until its reading worker has stopped), and while it shows one (the session and its index
+// freed). Runs last for its mix: the shown session is the stage's own.
+void quit(benchmark::State& state)
+{
+    Stage* stagePointer = stage(state);
+    if (!stagePointer)
+        return;
+    Stage& s = *stagePointer;
+    StageFolder folder(QFileInfo(s.json).absolutePath());
+    double reading = 0, shown = 0;
+    for (auto _ : state) {
+        auto view = std::make_unique<SessionReplayView>(
+            folder, std::nullopt, nullptr, [] { return std::unique_ptr<MediaPlaybackEngine>(); });
+        view->openExternalURL(QUrl::fromLocalFile(s.json));
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const auto start = std::chrono::steady_clock::now();
+        view.reset();
+        SessionReplayModel::waitForBackgroundReads(600000);
+        reading += since(start);
+        const auto freeing = std::chrono::steady_clock::now();
+        s.canvas.reset();
+        s.model.reset();
+        shown += since(freeing);
+        s.loaded = false;
+    }
+    const auto average = benchmark::Counter::kAvgIterations;
+    state.counters["while_reading_ms"] = benchmark::Counter(reading, average);
+    state.counters["while_shown_ms"] = benchmark::Counter(shown, average);
+    state.counters["goal_ms"] = 2000;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -346,6 +399,7 @@ int main(int argc, char** argv)
         add("baseline_seek_paint", baselineSeekPaint, 3);
         add("play", play, 300);
         add("open", open, 1);
+        add("quit", quit, 1);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,18 +6,29 @@
 #include <QPainter>
 #include <QUuid>
 
-bool ReplayPageFrame::sameGround(const Ground& ground) const
+#include <utility>
+#include <vector>
+
+bool ReplayPageFrame::Picture::sameGround(const Ground& ground) const
 {
-    return !image_.isNull() && pixelSize_ == ground.pixelSize && devicePixelRatio_ == ground.devicePixelRatio
-        && slideRect_ == ground.slideRect && key_ == ground.key;
+    return !image.isNull() && pixelSize == ground.pixelSize && devicePixelRatio == ground.devicePixelRatio
+        && slideRect == ground.slideRect && key == ground.key;
+}
+
+void ReplayPageFrame::Picture::keep(std::vector<Picture>& kept)
+{
+    if (image.isNull() || drawn < target.size())
+        return;
+    if (kept.size() >= size_t(keptPictures))
+        kept.erase(kept.begin());
+    kept.push_back(std::move(*this));
+    *this = {};
 }
 
 void ReplayPageFrame::clear()
 {
-    image_ = QImage();
-    index_.reset();
-    target_ = {};
-    drawn_ = 0;
+    shown_ = {};
+    kept_.clear();
 }
 
 bool ReplayPageFrame::render(const Ground& ground, const std::shared_ptr<const SessionReplayIndex>& index,
@@ -25,38 +36,54 @@ bool ReplayPageFrame::render(const Ground& ground, const std::shared_ptr<const S
 {
     lastDrawn_ = 0;
     // The picture goes on when the new ink is the one drawn (or being drawn) with drawings after.
-    const bool goesOn = sameGround(ground) && index == index_ && ink.continues(target_).has_value();
-    lastStartedOver_ = !goesOn;
-    if (!goesOn) {
-        const QSize size = ground.pixelSize.expandedTo(QSize(1, 1));
-        if (image_.size() != size || image_.format() != QImage::Format_ARGB32_Premultiplied)
-            image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(ground.devicePixelRatio);
-        pixelSize_ = ground.pixelSize;
-        devicePixelRatio_ = ground.devicePixelRatio;
-        slideRect_ = ground.slideRect;
-        key_ = ground.key;
-        index_ = index;
-        drawn_ = 0;
-        QPainter painter(&image_);
-        if (ground.paint)
-            ground.paint(painter);
+    const auto goesOn = [&](const Picture& picture) {
+        return picture.sameGround(ground) && picture.index == index && ink.continues(picture.target).has_value();
+    };
+    lastStartedOver_ = !goesOn(shown_);
+    if (lastStartedOver_) {
+        // A whole picture kept from before that this ink goes on from (the one showing most), or
+        // the ground alone. Those of another session go (they hold its events).
+        if (shown_.index == index)
+            shown_.keep(kept_);
+        std::erase_if(kept_, [&index](const Picture& picture) { return picture.index != index; });
+        auto nearest = kept_.end();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (goesOn(*it) && (nearest == kept_.end() || it->drawn > nearest->drawn))
+                nearest = it;
+        }
+        if (nearest != kept_.end()) {
+            shown_ = std::move(*nearest);
+            kept_.erase(nearest);
+        } else {
+            const QSize size = ground.pixelSize.expandedTo(QSize(1, 1));
+            shown_.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            shown_.image.setDevicePixelRatio(ground.devicePixelRatio);
+            shown_.pixelSize = ground.pixelSize;
+            shown_.devicePixelRatio = ground.devicePixelRatio;
+            shown_.slideRect = ground.slideRect;
+            shown_.key = ground.key;
+            shown_.index = index;
+            shown_.drawn = 0;
+            QPainter painter(&shown_.image);
+            if (ground.paint)
+                ground.paint(painter);
+        }
     }
-    target_ = ink;
-    const qsizetype count = target_.size();
-    if (drawn_ >= count)
+    shown_.target = ink;
+    const qsizetype count = shown_.target.size();
+    if (shown_.drawn >= count)
         return true;
-    QPainter painter(&image_);
+    QPainter painter(&shown_.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const SlideComposer::Mapping mapping(slideRect_);
+    const SlideComposer::Mapping mapping(shown_.slideRect);
     const double now = MediaClock::now();
     // Identities are of no use to a drawing only painted, and cost a random number each.
     const QUuid drawnOnly;
     do {
-        SlideComposer::drawItem(target_.at(drawn_).drawnItem(drawnOnly), painter, mapping, now);
-        ++drawn_;
+        SlideComposer::drawItem(shown_.target.at(shown_.drawn).drawnItem(drawnOnly), painter, mapping, now);
+        ++shown_.drawn;
         ++lastDrawn_;
-    } while (drawn_ < count && !deadline.hasExpired());
-    return drawn_ >= count;
+    } while (shown_.drawn < count && !deadline.hasExpired());
+    return shown_.drawn >= count;
 }

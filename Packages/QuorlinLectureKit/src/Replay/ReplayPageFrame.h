@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -18,7 +19,9 @@ class QPainter;
 // (another page, the page replaced or cleared, another ground, size or session) starts the
 // picture over. Drawing stops at a deadline and goes on at the next call, so a page of very many
 // drawings never holds the thread: meanwhile the picture shows the page with its first drawings.
-// The pixels are those of drawing the ground and all the ink in one pass.
+// The last few whole pictures are kept: going back to a moment shown before (or to a later one of
+// the same page) goes on from the nearest of them instead of starting over. The pixels are those
+// of drawing the ground and all the ink in one pass.
 //
 // One thread at a time (the replay's canvas on the GUI thread, the film's render on its worker).
 class ReplayPageFrame {
@@ -39,8 +42,8 @@ public:
     bool render(const Ground& ground, const std::shared_ptr<const SessionReplayIndex>& index,
         const SessionReplayIndex::PageInk& ink, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
-    const QImage& image() const { return image_; }
-    bool isComplete() const { return !image_.isNull() && drawn_ >= target_.size(); }
+    const QImage& image() const { return shown_.image; }
+    bool isComplete() const { return !shown_.image.isNull() && shown_.drawn >= shown_.target.size(); }
     // Forgets the picture: the next render starts over.
     void clear();
 
@@ -48,18 +51,27 @@ public:
     bool lastStartedOver() const { return lastStartedOver_; }
     qsizetype lastDrawn() const { return lastDrawn_; }
 
-private:
-    bool sameGround(const Ground& ground) const;
+    // How many whole pictures are kept besides the one shown.
+    static constexpr int keptPictures = 3;
 
-    QImage image_;
-    QSize pixelSize_;
-    qreal devicePixelRatio_ = 1.0;
-    QRectF slideRect_;
-    quint64 key_ = 0;
-    std::shared_ptr<const SessionReplayIndex> index_;
-    // The ink being drawn, and how many of its first items the picture shows.
-    SessionReplayIndex::PageInk target_;
-    qsizetype drawn_ = 0;
+private:
+    struct Picture {
+        QImage image;
+        QSize pixelSize;
+        qreal devicePixelRatio = 1.0;
+        QRectF slideRect;
+        quint64 key = 0;
+        std::shared_ptr<const SessionReplayIndex> index;
+        // The ink being drawn, and how many of its first items the picture shows.
+        SessionReplayIndex::PageInk target;
+        qsizetype drawn = 0;
+
+        bool sameGround(const Ground& ground) const;
+        void keep(std::vector<Picture>& kept);
+    };
+
+    Picture shown_;
+    std::vector<Picture> kept_;
     bool lastStartedOver_ = false;
     qsizetype lastDrawn_ = 0;
 };

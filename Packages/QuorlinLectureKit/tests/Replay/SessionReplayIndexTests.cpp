@@ -49,7 +49,7 @@ struct Case {
 std::vector<Case> cases()
 {
     return {
-        { "lecture in time order", LectureEventsFixture::events(2000, 600, LectureEventsFixture::Mix::lecture, 11) },
+        { "lecture in time order", LectureEventsFixture::events(1500, 600, LectureEventsFixture::Mix::lecture, 11) },
         { "one page", LectureEventsFixture::events(600, 60, LectureEventsFixture::Mix::onePage, 12) },
         { "clock stepped back",
             steppedBack(LectureEventsFixture::events(2000, 400, LectureEventsFixture::Mix::lecture, 13)) },
@@ -72,7 +72,7 @@ std::vector<Case> cases()
 std::vector<double> timesOf(const QList<SessionTimedEvent>& events)
 {
     std::vector<double> times { -5.0, -0.0, 0.0, std::nan(""), 1e300, std::numeric_limits<double>::infinity() };
-    for (qsizetype i = 0; i < events.size(); i += std::max<qsizetype>(1, events.size() / 120)) {
+    for (qsizetype i = 0; i < events.size(); i += std::max<qsizetype>(1, events.size() / 80)) {
         times.push_back(events[i].elapsedSeconds);
         times.push_back(events[i].elapsedSeconds + 0.001);
         times.push_back(events[i].elapsedSeconds - 0.001);

@@ -10,7 +10,8 @@
 //   of very many drawings fills in over several), whole_ms until the picture is whole; against
 //   baseline_seek_paint, one paint of the same moment drawn whole as the canvas did before
 //   (every drawing of the page converted and drawn on every frame);
-// - play: ticks of a playing replay, each with its turn of the event loop (time line, canvas);
+// - play: ticks of a playing replay, each with the turns of the event loop it brings (the time
+//   line's and the canvas's paints);
 // - open: the replay window opening the session file as a click in its list does; max_stall_ms
 //   is the longest its thread is busy from the click until the session is on screen (the file is
 //   read and indexed on a worker);
@@ -266,10 +267,11 @@ void play(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu = threadCpuMs();
+        // The beat, then what it brings: the canvas's repaint (asked on a later turn) and the time
+        // line's, as the event loop paints them.
         s.model->tick();
         QCoreApplication::processEvents();
-        s.canvas->repaint();
-        timeline.repaint();
+        QCoreApplication::processEvents();
         milliseconds.push_back(since(start));
         cpuMilliseconds.push_back(threadCpuMs() - cpu);
     }

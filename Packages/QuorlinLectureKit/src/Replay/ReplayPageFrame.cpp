@@ -15,14 +15,20 @@ bool ReplayPageFrame::Picture::sameGround(const Ground& ground) const
         && slideRect == ground.slideRect && key == ground.key;
 }
 
-void ReplayPageFrame::Picture::keep(std::vector<Picture>& kept)
+QImage ReplayPageFrame::Picture::keep(std::vector<Picture>& kept)
 {
-    if (image.isNull() || drawn < target.size())
-        return;
-    if (kept.size() >= size_t(keptPictures))
-        kept.erase(kept.begin());
-    kept.push_back(std::move(*this));
+    QImage spare;
+    if (image.isNull() || drawn < target.size()) {
+        spare = std::move(image);
+    } else {
+        if (kept.size() >= size_t(keptPictures)) {
+            spare = std::move(kept.front().image);
+            kept.erase(kept.begin());
+        }
+        kept.push_back(std::move(*this));
+    }
     *this = {};
+    return spare;
 }
 
 void ReplayPageFrame::clear()
@@ -43,8 +49,7 @@ bool ReplayPageFrame::render(const Ground& ground, const std::shared_ptr<const S
     if (lastStartedOver_) {
         // A whole picture kept from before that this ink goes on from (the one showing most), or
         // the ground alone. Those of another session go (they hold its events).
-        if (shown_.index == index)
-            shown_.keep(kept_);
+        QImage spare = shown_.index == index ? shown_.keep(kept_) : std::exchange(shown_, {}).image;
         std::erase_if(kept_, [&index](const Picture& picture) { return picture.index != index; });
         auto nearest = kept_.end();
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
@@ -55,8 +60,11 @@ bool ReplayPageFrame::render(const Ground& ground, const std::shared_ptr<const S
             shown_ = std::move(*nearest);
             kept_.erase(nearest);
         } else {
+            // The picture that went out of use lends its pixels when it has the size.
             const QSize size = ground.pixelSize.expandedTo(QSize(1, 1));
-            shown_.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            const bool lends
+                = spare.size() == size && spare.format() == QImage::Format_ARGB32_Premultiplied && spare.isDetached();
+            shown_.image = lends ? std::move(spare) : QImage(size, QImage::Format_ARGB32_Premultiplied);
             shown_.image.setDevicePixelRatio(ground.devicePixelRatio);
             shown_.pixelSize = ground.pixelSize;
             shown_.devicePixelRatio = ground.devicePixelRatio;

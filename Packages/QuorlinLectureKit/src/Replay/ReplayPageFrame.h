@@ -67,7 +67,9 @@ private:
         qsizetype drawn = 0;
 
         bool sameGround(const Ground& ground) const;
-        void keep(std::vector<Picture>& kept);
+        // Moves a whole picture among the kept ones (the oldest goes); answers pixels no longer
+        // in use (a partial picture's, or the oldest's), if any.
+        QImage keep(std::vector<Picture>& kept);
     };
 
     Picture shown_;

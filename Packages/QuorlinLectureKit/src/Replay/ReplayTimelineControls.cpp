@@ -55,15 +55,15 @@ public:
     std::optional<SessionTimelineMarker> markerAt(const QPointF& point, bool bookmarksOnly = false) const
     {
         const double w = width();
-        if (!(w > 0) || byTime_.empty())
+        if (!(w > 0) || byTime().empty())
             return std::nullopt;
         // Only the marks within reach, found among those in time order.
-        const auto first = std::lower_bound(byTime_.begin(), byTime_.end(), (point.x() - reach - 1) / w,
-            [this](qsizetype at, double fraction) { return model_.timelineFraction(markers_.at(at)) < fraction; });
+        const auto first = std::lower_bound(byTime().begin(), byTime().end(), (point.x() - reach - 1) / w,
+            [this](qsizetype at, double fraction) { return model_.timelineFraction(markers().at(at)) < fraction; });
         std::optional<qsizetype> hit;
         double nearest = reach + 1;
-        for (auto it = first; it != byTime_.end(); ++it) {
-            const SessionTimelineMarker& marker = markers_.at(*it);
+        for (auto it = first; it != byTime().end(); ++it) {
+            const SessionTimelineMarker& marker = markers().at(*it);
             const double x = xOf(marker);
             if (x > point.x() + reach + 1)
                 break;
@@ -73,7 +73,7 @@ public:
             const bool bookmark = marker.kind == SessionTimelineMarker::Kind::bookmark;
             bool better = distance < nearest;
             if (distance == nearest && hit) {
-                const SessionTimelineMarker& held = markers_.at(*hit);
+                const SessionTimelineMarker& held = markers().at(*hit);
                 const bool heldBookmark = held.kind == SessionTimelineMarker::Kind::bookmark;
                 better = bookmark && (!heldBookmark || *it > *hit);
                 better = better || (!bookmark && !heldBookmark && *it < *hit);
@@ -83,7 +83,7 @@ public:
                 hit = *it;
             }
         }
-        return hit ? std::optional(markers_.at(*hit)) : std::nullopt;
+        return hit ? std::optional(markers().at(*hit)) : std::nullopt;
     }
 
     static constexpr double reach = 4;
@@ -91,32 +91,21 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (columnsWidth_ != width())
+            placeColumns();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const qreal h = height();
-        const int columns = std::max(1, width()) + 8;
-        // One dot a column, and the bookmark listed last in each.
-        std::vector<bool> dotted(size_t(columns), false);
-        std::vector<qsizetype> bookmarks(size_t(columns), -1);
-        const auto column = [columns](qreal x) { return std::clamp<qsizetype>(qsizetype(std::floor(x)) + 4, 0, columns - 1); };
         painter.setBrush(ReplayStyle::white(0.35));
-        for (qsizetype at = 0; at < markers_.size(); ++at) {
-            const SessionTimelineMarker& marker = markers_.at(at);
-            const qreal x = xOf(marker);
-            if (!std::isfinite(x) || x < -4 || x > width() + 4)
-                continue;
-            if (marker.kind == SessionTimelineMarker::Kind::bookmark) {
-                bookmarks[size_t(column(x))] = at;
-            } else if (!dotted[size_t(column(x))]) {
-                dotted[size_t(column(x))] = true;
-                painter.drawEllipse(QPointF(x, h / 2), 2, 2);
-            }
+        for (const Column& column : columns_) {
+            if (column.dot >= 0)
+                painter.drawEllipse(QPointF(xOf(markers().at(column.dot)), h / 2), 2, 2);
         }
-        for (const qsizetype at : bookmarks) {
-            if (at < 0)
+        for (const Column& column : columns_) {
+            if (column.bookmark < 0)
                 continue;
-            const SessionTimelineMarker& marker = markers_.at(at);
+            const SessionTimelineMarker& marker = markers().at(column.bookmark);
             painter.setBrush(ReplayStyle::bookmarkColor(marker.category));
             painter.drawRoundedRect(QRectF(xOf(marker) - 1, 1, 2, std::max<qreal>(0, h - 2)), 1, 1);
         }
@@ -169,26 +158,52 @@ protected:
 private:
     qreal xOf(const SessionTimelineMarker& marker) const { return model_.timelineFraction(marker) * width(); }
 
+    // The model's marks (kept by the model with its session, in list order), and the positions
+    // of those of finite times in time order.
+    const QList<SessionTimelineMarker>& markers() const { return model_.timelineMarkers(); }
+    const std::vector<qsizetype>& byTime() const { return model_.timelineMarkersByTime(); }
+
     void reload()
     {
-        markers_ = model_.timelineMarkers();
-        byTime_.clear();
-        byTime_.reserve(size_t(markers_.size()));
-        for (qsizetype at = 0; at < markers_.size(); ++at) {
-            if (std::isfinite(markers_.at(at).elapsedSeconds))
-                byTime_.push_back(at);
-        }
-        std::stable_sort(byTime_.begin(), byTime_.end(), [this](qsizetype a, qsizetype b) {
-            return markers_.at(a).elapsedSeconds < markers_.at(b).elapsedSeconds;
-        });
+        columnsWidth_ = -1;
         update();
     }
 
+    // Which marks a paint draws at this width: in each column of pixels the first slide change
+    // (as a dot) and the last listed bookmark (drawn over the dots).
+    void placeColumns()
+    {
+        columnsWidth_ = width();
+        const int count = std::max(1, columnsWidth_) + 9;
+        std::vector<Column> columns(static_cast<size_t>(count));
+        for (const qsizetype at : byTime()) {
+            const SessionTimelineMarker& marker = markers().at(at);
+            const qreal x = xOf(marker);
+            if (!(x >= -4 && x <= columnsWidth_ + 4))
+                continue;
+            Column& column = columns[size_t(std::clamp<qsizetype>(qsizetype(std::floor(x)) + 4, 0, count - 1))];
+            if (marker.kind == SessionTimelineMarker::Kind::bookmark)
+                column.bookmark = std::max(column.bookmark, at);
+            else if (column.dot < 0 || at < column.dot)
+                column.dot = at;
+        }
+        columns_.clear();
+        for (const Column& column : columns) {
+            if (column.dot >= 0 || column.bookmark >= 0)
+                columns_.push_back(column);
+        }
+    }
+
+    struct Column {
+        qsizetype dot = -1;
+        qsizetype bookmark = -1;
+    };
+
     SessionReplayModel& model_;
     ReplayTimelineControls& owner_;
-    QList<SessionTimelineMarker> markers_;
-    // The positions of the marks of finite times in markers_, in time order.
-    std::vector<qsizetype> byTime_;
+    // What a paint draws, for the width it was placed at.
+    std::vector<Column> columns_;
+    int columnsWidth_ = -1;
 };
 
 // The seek slider, in milliseconds: a click on the bar moves the knob right there (and a drag may

@@ -13,10 +13,12 @@
 #include <QuorlinPlatform/Media/DecodedAudioPlaybackEngine.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -56,10 +58,7 @@ bool SessionReplayModel::isOpenableDeckPath(const QString& path)
 void SessionReplayModel::clearLoadedSession()
 {
     emit objectWillChange();
-    session_.reset();
-    index_.reset();
-    markers_.clear();
-    activities_.clear();
+    putAwaySession();
     sessionFileName_.reset();
     sessionURL_.reset();
     audioURL_.reset();
@@ -82,6 +81,7 @@ struct SessionReplayModel::PreparedSession {
     // Over the events as the page numbers of several decks have them (the session's own without).
     std::shared_ptr<const SessionReplayIndex> index;
     QList<SessionTimelineMarker> markers;
+    std::vector<qsizetype> markersByTime;
     QList<SessionPageActivity> activities;
     std::optional<QString> audioPath;
     std::optional<SessionTranscriber::Transcript> transcript;
@@ -116,6 +116,22 @@ QThreadPool* sessionLoadPool()
     return applicationThreadPool(pool, 2);
 }
 
+// The positions of the marks of finite times, in time order (then list order).
+std::vector<qsizetype> markersInTimeOrder(const QList<SessionTimelineMarker>& markers)
+{
+    std::vector<qsizetype> order;
+    order.reserve(size_t(markers.size()));
+    for (qsizetype at = 0; at < markers.size(); ++at) {
+        if (std::isfinite(markers.at(at).elapsedSeconds))
+            order.push_back(at);
+    }
+    const auto earlier
+        = [&markers](qsizetype a, qsizetype b) { return markers.at(a).elapsedSeconds < markers.at(b).elapsedSeconds; };
+    if (!std::is_sorted(order.begin(), order.end(), earlier))
+        std::stable_sort(order.begin(), order.end(), earlier);
+    return order;
+}
+
 // How long a session replays: its own length, none when that is not a number or below zero (a
 // recovered one runs on past its last event to the end of its audio).
 double replayLength(const LectureSession& session)
@@ -124,7 +140,40 @@ double replayLength(const LectureSession& session)
     return std::isfinite(length) && length > 0 ? length : 0;
 }
 
+// An index that is freed on a worker when the last holder on the window's thread lets it go: a
+// long lecture's events take a moment to free.
+std::shared_ptr<const SessionReplayIndex> madeIndex(const QList<SessionTimedEvent>& events)
+{
+    return std::shared_ptr<const SessionReplayIndex>(new SessionReplayIndex(events), [](const SessionReplayIndex* index) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application || QThread::currentThread() != application->thread()) {
+            delete index;
+            return;
+        }
+        sessionLoadPool()->start([index] { delete index; });
+    });
+}
+
 } // namespace
+
+void SessionReplayModel::putAwaySession()
+{
+    // Freed on a worker (see madeIndex): the events are shared by the session and its index,
+    // the marks may be a great many.
+    struct PutAway {
+        std::optional<LectureSession> session;
+        std::shared_ptr<const SessionReplayIndex> index;
+        QList<SessionTimelineMarker> markers;
+        std::vector<qsizetype> markersByTime;
+        QList<SessionPageActivity> activities;
+    };
+    auto putAway = std::make_shared<PutAway>(PutAway { std::exchange(session_, std::nullopt), std::move(index_),
+        std::exchange(markers_, {}), std::exchange(markersByTime_, {}), std::exchange(activities_, {}) });
+    index_.reset();
+    if (!putAway->session && !putAway->index)
+        return;
+    sessionLoadPool()->start([putAway = std::move(putAway)]() mutable { putAway.reset(); });
+}
 
 bool SessionReplayModel::waitForBackgroundReads(int timeoutMs)
 {
@@ -133,6 +182,7 @@ bool SessionReplayModel::waitForBackgroundReads(int timeoutMs)
 
 SessionReplayModel::~SessionReplayModel()
 {
+    putAwaySession();
     // A session still being read is no longer wanted: its worker stops at its next piece, so
     // that nothing (Quorlin's quit included) waits for the rest of a long file.
     if (auto* watcher = static_cast<QFutureWatcher<BackgroundLoadStep>*>(loadWatcher_.data())) {
@@ -161,8 +211,9 @@ SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url,
     const QList<SessionTimedEvent> pageLine = prepared.session->deckParts.isEmpty()
         ? prepared.session->events
         : SessionDeckParts::pageLineEvents(*prepared.session);
-    prepared.index = std::make_shared<const SessionReplayIndex>(pageLine);
+    prepared.index = madeIndex(pageLine);
     prepared.markers = SessionActivityAnalyzer::timelineMarkers(pageLine);
+    prepared.markersByTime = markersInTimeOrder(prepared.markers);
     prepared.activities = SessionActivityAnalyzer::pageActivities(pageLine, replayLength(*prepared.session));
     // Audio: only a bare name beside the JSON (the session's own check) that exists.
     prepared.audioPath = prepared.session->audioPath(prepared.path, true);
@@ -285,9 +336,11 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     }
 
     emit objectWillChange();
+    putAwaySession();
     session_ = std::move(prepared.session);
     index_ = std::move(prepared.index);
     markers_ = std::move(prepared.markers);
+    markersByTime_ = std::move(prepared.markersByTime);
     activities_ = std::move(prepared.activities);
     startDeckParts();
     sessionFileName_ = QFileInfo(prepared.path).fileName();
@@ -811,7 +864,7 @@ QString SessionReplayPageActivityBar::label() const
     return namesDeckPart ? QString::number(deckPart + 1) + QChar(0x00B7) + page : page;
 }
 
-QList<SessionTimelineMarker> SessionReplayModel::timelineMarkers() const
+const QList<SessionTimelineMarker>& SessionReplayModel::timelineMarkers() const
 {
     // A session on several decks marks where each later part begins, its first page coming on.
     return markers_;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QTimer;
 class ReplayDeckParts;
@@ -234,7 +235,10 @@ public:
     static QList<SessionReplayPageActivityBar> pageActivityBars(const QList<SessionPageActivity>& activities);
     // Page activities, bars, markers and first-shown times are of the page line: for a session on
     // several decks each part's pages are pages of their own, and each later part's start is marked.
-    QList<SessionTimelineMarker> timelineMarkers() const;
+    const QList<SessionTimelineMarker>& timelineMarkers() const;
+    // The positions in timelineMarkers() of the marks of finite times, in time order (made with
+    // the session, off this thread when it was read in the background).
+    const std::vector<qsizetype>& timelineMarkersByTime() const { return markersByTime_; }
     // When the page first comes on screen (page 0 at the start; else its first slide change, or
     // the first ink put on it); none for a page the session never showed.
     std::optional<double> firstShownTime(qint64 pageIndex) const;
@@ -298,6 +302,8 @@ private:
     bool firstDeckMissing() const;
     const QList<SessionTimedEvent>& pageLineEvents() const;
     void clearLoadedSession();
+    // Lets go of the session and what was made from it (freed on a worker).
+    void putAwaySession();
     void playScrubBurst();
     void startVoiceAt(double time);
     void setTranscript(std::optional<SessionTranscriber::Transcript> transcript);
@@ -308,6 +314,7 @@ private:
     // Built with session_ (see replayIndex), and what is derived from all its events once.
     std::shared_ptr<const SessionReplayIndex> index_;
     QList<SessionTimelineMarker> markers_;
+    std::vector<qsizetype> markersByTime_;
     QList<SessionPageActivity> activities_;
     double currentTime_ = 0.0;
     bool isPlaying_ = false;

@@ -79,7 +79,8 @@ struct ReplayWindowPlaces {
 
     static ReplayWindowPlaces of(const QRect& window, const QImage& screen)
     {
-        ReplayWindowPlaces places { window };
+        ReplayWindowPlaces places;
+        places.window = window;
         const auto grey = [&](int x, int y) {
             const QColor c = screen.pixelColor(x, y);
             return c.red() > 130 && std::abs(c.red() - c.green()) < 12 && std::abs(c.red() - c.blue()) < 12;
@@ -194,7 +195,8 @@ TEST(X11HugeSessionReplay, EachClickAnswersAndTheQuitEndsQuorlinWhileAHugeSessio
         << qPrintable(app.log().right(3000));
     std::optional<QRect> window;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return (window = replayWindow(probe, app.processId())).has_value(); }));
-    ReplayWindowPlaces places { *window };
+    ReplayWindowPlaces places;
+    places.window = *window;
     ASSERT_TRUE(QuorlinTest::waitUntil([&] {
         QTemporaryDir folder;
         places = ReplayWindowPlaces::of(*window, probe.screenshot(folder));

@@ -12,12 +12,6 @@ struct IndexStep {
     qint64 value = 0;
 };
 
-bool isInkEvent(SessionEvent::Kind kind)
-{
-    return kind == SessionEvent::Kind::drawingAdded || kind == SessionEvent::Kind::pageReplaced
-        || kind == SessionEvent::Kind::pageCleared;
-}
-
 } // namespace
 
 SessionReplayIndex::SessionReplayIndex(QList<SessionTimedEvent> events)

@@ -300,8 +300,9 @@ TEST(ReplayPageActivityRow, ASessionOfManyPagesShowsThePagesShownLongestInPageOr
         const QRect rect = row.barRect(bar);
         EXPECT_GE(rect.width(), 1);
         EXPECT_TRUE(QRect(QPoint(), row.size()).contains(rect));
-        if (bar > 0)
+        if (bar > 0) {
             EXPECT_GE(rect.left(), row.barRect(bar - 1).right()) << "bars do not overlap";
+        }
     }
     const QRect last = row.barRect(row.barCount() - 1);
     QTest::mouseClick(&row, Qt::LeftButton, {}, last.center());

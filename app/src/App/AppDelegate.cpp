@@ -66,7 +66,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     , desktop_(std::make_unique<DesktopEvents>(
           *hotkeyManager_, *liveTools_, recording_->commands(), *permissions_, *shell_, *scheduler_))
     , teardown_(std::make_unique<ApplicationTeardown>(*settings_, *hotkeyManager_, *updateChecker_, *shell_, *desktop_,
-          *permissions_, *liveTools_, *recording_, *hotkeys_))
+          *permissions_, *liveTools_, *recording_, *hotkeys_, *replay_))
     , launch_(std::make_unique<ApplicationLaunch>(*settings_, productEdition_, *hotkeyManager_, *updateChecker_,
           *scheduler_, *shell_, *desktop_, *permissions_, *liveTools_, *capture_, *recording_, *hotkeys_, *lecture_,
           *replay_, *teardown_))

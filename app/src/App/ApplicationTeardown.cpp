@@ -5,6 +5,7 @@
 #include "App/HotkeyStartup.h"
 #include "App/LiveToolsStartup.h"
 #include "App/RecordingStartup.h"
+#include "App/ReplayStartup.h"
 #include "Controller/EscapeHandler.h"
 #include "Controller/PerDisplayWindowSet.h"
 #include "Controller/PermissionFlows.h"
@@ -24,7 +25,8 @@
 
 ApplicationTeardown::ApplicationTeardown(AppSettings& settings, HotkeyManager& hotkeyManager,
     UpdateChecker& updateChecker, ApplicationShell& shell, DesktopEvents& desktop, PermissionFlows& permissions,
-    LiveToolsStartup& liveTools, RecordingStartup& recording, HotkeyStartup& hotkeys, QObject* parent)
+    LiveToolsStartup& liveTools, RecordingStartup& recording, HotkeyStartup& hotkeys, ReplayStartup& replay,
+    QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , hotkeyManager_(hotkeyManager)
@@ -35,6 +37,7 @@ ApplicationTeardown::ApplicationTeardown(AppSettings& settings, HotkeyManager& h
     , liveTools_(liveTools)
     , recording_(recording)
     , hotkeys_(hotkeys)
+    , replay_(replay)
 {
 }
 
@@ -46,18 +49,26 @@ void ApplicationTeardown::step(const QString& name)
         stepRecorder_(name);
 }
 
-void ApplicationTeardown::finishRecordings()
+bool ApplicationTeardown::finishRecordings(bool teacherAsked)
 {
-    recording_.commands().finishBeforeQuit();
+    // A quit the teacher asked for waits for a recording's mix-down (or is called off); any other
+    // end (a signal, the session ending) has seconds at most, and leaves the mix-down for the next
+    // start.
+    const RecordingCommands::QuitFinish screen = recording_.commands().finishBeforeQuit(
+        teacherAsked ? RecordingCommands::QuitWait::askTeacher : RecordingCommands::QuitWait::leaveForNextStart);
+    if (screen == RecordingCommands::QuitFinish::quitCancelled)
+        return false;
     recording_.voiceMemos().finishBeforeQuit();
     permissions_.prepareForQuit();
+    return true;
 }
 
 void ApplicationTeardown::quitFromStatusMenu()
 {
     quorlinLog(QStringLiteral("Quorlin: quit requested"));
     // A running recording is finished and reported before anything goes away.
-    finishRecordings();
+    if (!finishRecordings(true))
+        return;
     emit quitRequested();
     QCoreApplication::quit();
 }
@@ -71,6 +82,9 @@ void ApplicationTeardown::run()
     // A lecture session being recorded is saved before anything else goes away.
     step(QStringLiteral("saveLectureSession"));
     settings_.sessionRecorder()->stopAndSave();
+    // A merge or film being made stops, and its scratch files go before the process does.
+    step(QStringLiteral("stopReplayJobs"));
+    replay_.finishBeforeQuit();
     step(QStringLiteral("invalidateWatchdogs"));
     if (shell_.statusItem())
         shell_.statusItem()->stopStatusItemWatchdog();
@@ -80,7 +94,7 @@ void ApplicationTeardown::run()
     step(QStringLiteral("invalidateZoomCursorTimer"));
     liveTools_.pointer().stopZoomCursorPolling();
     step(QStringLiteral("stopRecordingTimer"));
-    finishRecordings();
+    finishRecordings(false);
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     updateChecker_.stop();
     hotkeyManager_.stop();

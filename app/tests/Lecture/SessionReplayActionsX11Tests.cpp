@@ -16,10 +16,15 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimeZone>
 
 #include <cstdio>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -282,4 +287,143 @@ TEST(SessionReplayActionsX11, BundlesRowMenusAndMergeWorkInOneLaunch)
             return app.log().count(QLatin1String("Quorlin: SessionReplayModel.load done")) > loadsBefore;
         })) << round;
     }
+}
+
+namespace {
+
+QStringList scratchIn(const QString& folder, const QStringList& patterns)
+{
+    return QDir(folder).entryList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A WAV file whose header claims 2 GB of 16-bit mono samples (hours of sound), made sparse.
+bool hoursOfSound(const QString& path)
+{
+    const qint64 bytes = qint64(2) << 30;
+    const auto le = [](quint32 value, int size) {
+        QByteArray out(size, '\0');
+        for (int i = 0; i < size; ++i)
+            out[i] = char((value >> (8 * i)) & 0xff);
+        return out;
+    };
+    const quint32 data = quint32(bytes - 44);
+    const QByteArray header = "RIFF" + le(data + 36, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(44100, 4)
+        + le(88200, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(header) == header.size() && file.resize(bytes);
+}
+
+} // namespace
+
+// A merge of hours of sound, started from the row menus as a user does, in two launches: quit in
+// the middle of it (the menu's quit path, SIGTERM) and the merge stops at once, the application
+// ends within its time and nothing of the merge is left in the session folder; killed in the
+// middle of it (SIGKILL, nothing can clean up), its hidden scratch file stays until the next start,
+// which removes it, together with what a killed film left in the films' private folder, while a
+// scratch file another process still holds stays.
+TEST(SessionReplayActionsX11, AQuitOrAKillDuringAMergeLeavesNoScratchForGood)
+{
+    QUORLIN_REQUIRE_X11();
+    AppHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString sessions = home.path(QStringLiteral("sessions"));
+    const QString temporary = home.path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(sessions));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    ASSERT_TRUE(home.writeSettings(QStringLiteral(R"({"sessionStoragePath": "%1"})").arg(sessions).toUtf8()));
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+
+    ASSERT_TRUE(lecture(2, QStringLiteral("Algebra")).write(QDir(sessions).filePath(QStringLiteral("a.json"))));
+    LectureSession longOne = lecture(1, QStringLiteral("Biology"));
+    longOne.events = { { 0.0, SessionEvent::slideChanged(0) }, { 6 * 3600.0, SessionEvent::slideChanged(1) } };
+    longOne.audioFile = QStringLiteral("b.wav");
+    ASSERT_TRUE(longOne.write(QDir(sessions).filePath(QStringLiteral("b.json"))));
+    ASSERT_TRUE(hoursOfSound(QDir(sessions).filePath(QStringLiteral("b.wav"))));
+    const QStringList sessionFiles = scratchIn(sessions, { QStringLiteral("*") });
+    const QStringList mergeScratch { QStringLiteral(".quorlin-audio-*.m4a"), QStringLiteral("*merged*") };
+
+    for (const bool kill : { false, true }) {
+        SCOPED_TRACE(kill ? "killed" : "quit");
+        RunningApp app(environment);
+        ASSERT_TRUE(app.started());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return app.log().contains(QLatin1String("Quorlin: status item installed"));
+        })) << qPrintable(app.log());
+        DesktopProbe probe(environment);
+        User user { probe, app.processId() };
+        // The replay window opens on a session handed to the running application.
+        {
+            RunningApp handOver(environment, { QDir(sessions).filePath(QStringLiteral("a.json")) });
+            ASSERT_TRUE(handOver.started());
+            handOver.process().waitForFinished(applicationExitCeilingMs);
+        }
+        QStringList windows;
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            windows = probe.visibleWindows({ QStringLiteral("--name"), QStringLiteral("Session Replay") });
+            return !windows.isEmpty();
+        })) << qPrintable(app.log());
+        ASSERT_TRUE(waitUntilLaunchSettled(app.log())) << qPrintable(app.log());
+        const QRect frame = probe.windowRect(windows.first());
+        // The rows, newest first: a (2 March), b (1 March).
+        auto row = [&](int index) { return QPoint(frame.left() + 110, frame.top() + rowTop + index * rowPitch); };
+        ASSERT_TRUE(user.menuItem(row(0), 5)) << qPrintable(app.log());
+        QTest::qWait(300);
+        ASSERT_TRUE(user.menuItem(row(1), 5)) << qPrintable(app.log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return !scratchIn(sessions, { QStringLiteral(".quorlin-audio-*.m4a") }).isEmpty();
+        })) << "the merge never began: "
+            << qPrintable(scratchIn(sessions, { QStringLiteral("*") }).join(", ")) << qPrintable(app.log());
+
+        if (!kill) {
+            ASSERT_TRUE(app.quit()) << qPrintable(app.log().right(3000));
+            EXPECT_TRUE(app.log().contains(QLatin1String("Quorlin: replay work stopped before quit ended=yes")))
+                << qPrintable(app.log().right(3000));
+            EXPECT_EQ(scratchIn(sessions, mergeScratch), QStringList());
+            EXPECT_EQ(scratchIn(sessions, { QStringLiteral("*") }), sessionFiles);
+            continue;
+        }
+        ::kill(pid_t(app.processId()), SIGKILL);
+        ASSERT_TRUE(app.process().waitForFinished(applicationExitCeilingMs));
+        ASSERT_FALSE(scratchIn(sessions, mergeScratch).isEmpty()) << "a killed merge cannot clean up after itself";
+    }
+
+    // What killed films left in their private folder goes at the next start too, but not a file a
+    // running process holds.
+    const QString films = QDir(temporary).filePath(QStringLiteral("quorlin-export-%1").arg(::getuid()));
+    ASSERT_TRUE(QDir().mkpath(films));
+    for (const QString& name : { QStringLiteral("quorlin-book-1.m4a"), QStringLiteral("quorlin-export-AbC123.mp4"),
+             QStringLiteral(".quorlin-audio-XyZ789.m4a") }) {
+        QFile left(QDir(films).filePath(name));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
+    const QString held = QDir(films).filePath(QStringLiteral("quorlin-book-held.m4a"));
+    QProcess holder;
+    holder.start(QStringLiteral("python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import fcntl, sys, time\n"
+                           "f = open(sys.argv[1], 'a')\n"
+                           "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                           "print('held', flush=True)\n"
+                           "time.sleep(600)\n"),
+            held });
+    ASSERT_TRUE(holder.waitForStarted());
+    QByteArray said;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        holder.waitForReadyRead(100);
+        said += holder.readAllStandardOutput();
+        return said.contains("held");
+    }));
+
+    RunningApp next(environment);
+    ASSERT_TRUE(next.started());
+    EXPECT_TRUE(QuorlinTest::waitUntil([&] {
+        return scratchIn(sessions, mergeScratch).isEmpty() && scratchIn(films, { QStringLiteral("*") }).size() == 1;
+    })) << qPrintable(scratchIn(sessions, mergeScratch).join(", "))
+        << " / " << qPrintable(scratchIn(films, { QStringLiteral("*") }).join(", ")) << "\n"
+        << qPrintable(next.log());
+    EXPECT_EQ(scratchIn(films, { QStringLiteral("*") }), QStringList { QStringLiteral("quorlin-book-held.m4a") });
+    EXPECT_EQ(scratchIn(sessions, { QStringLiteral("*") }), sessionFiles) << "the sessions stay as they were";
+    holder.kill();
+    holder.waitForFinished();
 }

@@ -400,8 +400,9 @@ TEST_F(WindowStackerTest, AnUnmanagedWindowTakesItsPlaceAsItShowsUnderAnOpenMenu
         if (c.menuOpen)
             menu.show();
         QCoreApplication::processEvents();
-        if (c.menuOpen)
+        if (c.menuOpen) {
             ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+        }
         fake->restackCalls.clear();
 
         overlay->show();

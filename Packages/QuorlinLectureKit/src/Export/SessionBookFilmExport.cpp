@@ -8,6 +8,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/ScratchFile.h>
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <thread>
 
 SessionBookFilmExport::SessionBookFilmExport(Hooks hooks, QObject* parent)
     : QObject(parent)
@@ -29,9 +31,23 @@ SessionBookFilmExport::SessionBookFilmExport(Hooks hooks, QObject* parent)
 SessionBookFilmExport::~SessionBookFilmExport()
 {
     *alive_ = false;
-    // The exporter goes before the model it reads.
+    // A join under way stops within a block of sound and its file goes with it (see joinAudio);
+    // the exporter goes before the model it reads.
+    joinCancelled_->store(true);
     exporter_.reset();
     removeJoinedAudio();
+}
+
+bool SessionBookFilmExport::stopAndWait(std::chrono::milliseconds budget)
+{
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    joinCancelled_->store(true);
+    bool ended = true;
+    if (exporter_)
+        ended = exporter_->stopAndWait(budget);
+    while (joining_.isValid() && !joining_.isFinished() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ended && (!joining_.isValid() || joining_.isFinished());
 }
 
 QStringList SessionBookFilmExport::existingSessionPaths(const QString& sessionFolder, const QStringList& sessionFiles)
@@ -130,16 +146,16 @@ void SessionBookFilmExport::joinAudio(std::shared_ptr<FilmParts> parts)
     }
     const QString audioPath = QDir(*folder).filePath(
         QStringLiteral("quorlin-book-%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    joinedAudio_ = audioPath;
     // Each part's audio from its place up to where the next part's audio begins (a recording that
-    // ran longer than its events would run over the next lecture); the last one whole.
+    // ran longer than its events would run over the next lecture), the last one up to the film's
+    // end: no file costs more than the time it stands for on the film.
     QList<SessionAudioSplice::Run> runs;
     for (qsizetype k = 0; k < placements.size(); ++k) {
         SessionAudioSplice::Run run;
         run.path = placements[k].path;
         run.at = placements[k].at;
-        if (k + 1 < placements.size())
-            run.sourceUntil = std::max(0.0, placements[k + 1].at - run.at);
+        const double end = k + 1 < placements.size() ? placements[k + 1].at : model_->duration();
+        run.sourceUntil = std::max(0.0, end - run.at);
         runs.append(run);
     }
     const std::weak_ptr<bool> alive = alive_;
@@ -148,19 +164,48 @@ void SessionBookFilmExport::joinAudio(std::shared_ptr<FilmParts> parts)
         watcher->deleteLater();
         if (alive.expired())
             return;
-        const SessionAudioSplice::Outcome outcome = watcher->result();
+        // Taken out of the future, so that the file is this object's alone (and goes with it).
+        SessionAudioSplice::Outcome outcome = watcher->future().takeResult();
+        if (outcome.cancelled)
+            return;
         if (outcome.error) {
             quorlinLog(QStringLiteral("Quorlin: book film audio merge failed detail=%1").arg(*outcome.error));
-            fail(L::t(QStringLiteral("세션들의 소리를 합치지 못했습니다."), QStringLiteral("The sessions' sound could not be joined."),
-                QStringLiteral("មិនអាចភ្ជាប់សំឡេងនៃសម័យបានទេ។")));
+            fail(joinFailureText(outcome));
             return;
         }
-        render(parts, outcome.written ? joinedAudio_ : std::nullopt);
+        joinedAudio_ = outcome.file;
+        render(parts, joinedAudio_ ? std::optional(joinedAudio_->path()) : std::nullopt);
     });
-    watcher->setFuture(QtConcurrent::run([runs, audioPath] {
-        return SessionAudioSplice::write(
-            runs, audioPath, SessionMerger::sampleRate, SessionMerger::channels, SessionMerger::bitRate);
-    }));
+    // The join reads the flag after every block of sound; a join stopped (or whose film went
+    // meanwhile) removes its file itself, so none is left whenever the stop comes.
+    const std::shared_ptr<std::atomic<bool>> cancelled = joinCancelled_;
+    joining_ = QtConcurrent::run([runs, audioPath, cancelled] {
+        SessionAudioSplice::Control control;
+        control.cancelled = cancelled.get();
+        SessionAudioSplice::Outcome outcome = SessionAudioSplice::write(
+            runs, audioPath, SessionMerger::sampleRate, SessionMerger::channels, SessionMerger::bitRate, control);
+        if (cancelled->load()) {
+            outcome.file.reset();
+            outcome.cancelled = true;
+        }
+        return outcome;
+    });
+    watcher->setFuture(joining_);
+}
+
+QString SessionBookFilmExport::joinFailureText(const SessionAudioSplice::Outcome& outcome)
+{
+    const QString why = PlainReasons::of(outcome.failure);
+    if (outcome.unreadableSource) {
+        return L::t(QStringLiteral("소리 파일 \u201C%1\u201D을(를) 읽지 못해 세션들의 소리를 합치지 못했습니다: %2."),
+            QStringLiteral("The sessions' sound could not be joined: the sound file \u201C%1\u201D could not be read "
+                           "because %2."),
+            QStringLiteral("មិនអាចភ្ជាប់សំឡេងនៃសម័យបានទេ ព្រោះមិនអាចអានឯកសារសំឡេង \u201C%1\u201D បាន៖ %2។"))
+            .arg(QFileInfo(*outcome.unreadableSource).fileName(), why);
+    }
+    return L::t(QStringLiteral("세션들의 소리를 합치지 못했습니다: %1."),
+        QStringLiteral("The sessions' sound could not be joined: %1."), QStringLiteral("មិនអាចភ្ជាប់សំឡេងនៃសម័យបានទេ៖ %1។"))
+        .arg(why);
 }
 
 void SessionBookFilmExport::render(std::shared_ptr<FilmParts> parts, std::optional<QString> joinedAudio)
@@ -179,6 +224,9 @@ void SessionBookFilmExport::render(std::shared_ptr<FilmParts> parts, std::option
             if (alive.expired())
                 return;
             removeJoinedAudio();
+            // A film stopped (stopAndWait) reports nothing, as a stopped join does not.
+            if (error && error->kind == SessionVideoExporter::ExportError::Kind::cancelled)
+                return;
             if (error) {
                 fail(error->description());
                 return;
@@ -204,7 +252,6 @@ void SessionBookFilmExport::fail(const QString& error)
 
 void SessionBookFilmExport::removeJoinedAudio()
 {
-    if (joinedAudio_)
-        QFile::remove(*joinedAudio_);
+    // The last owner of the scratch file removes it.
     joinedAudio_.reset();
 }

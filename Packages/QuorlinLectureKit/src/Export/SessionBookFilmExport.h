@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QuorlinLectureKit/Export/SessionVideoExporter.h>
+#include <QuorlinLectureKit/Sessions/SessionAudioSplice.h>
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class ScratchFile;
 class SessionBookFilmModel;
 
 // Renders a whole book as one film: each of the book's sessions that still exist is loaded, in
@@ -48,6 +53,14 @@ public:
     // the error text. Fewer than two paths answer the two-sessions message at once.
     void start(const QStringList& sessionPaths, const QString& destination, const SessionVideoExporter::Config& config,
         std::function<void(std::optional<QString> error)> done);
+    // Stops the film wherever it is (the join of the sound or the render) and waits up to
+    // `budget` for its workers to end and remove their scratch files (the application's quit);
+    // nothing is reported. True when they have ended. Deleting the object stops it too, without
+    // waiting (the workers remove their files as they end).
+    bool stopAndWait(std::chrono::milliseconds budget);
+
+    // The name pattern of the joined sound in the private folder of the films (QDir wildcards).
+    static constexpr const char* scratchNamePattern = "quorlin-book-*.m4a";
 
 private:
     struct FilmParts;
@@ -57,11 +70,16 @@ private:
     void fail(const QString& error);
     // "The session “name” could not be read.", in the interface language.
     static QString unreadableSessionText(const QString& path);
+    // "The sessions' sound could not be joined: …", in the interface language.
+    static QString joinFailureText(const SessionAudioSplice::Outcome& outcome);
     void removeJoinedAudio();
 
     Hooks hooks_;
     std::shared_ptr<SessionBookFilmModel> model_;
-    std::optional<QString> joinedAudio_;
+    // The joined sound, locked and removed when the film ends (either way) or stops.
+    std::shared_ptr<ScratchFile> joinedAudio_;
+    std::shared_ptr<std::atomic<bool>> joinCancelled_ = std::make_shared<std::atomic<bool>>(false);
+    QFuture<SessionAudioSplice::Outcome> joining_;
     std::unique_ptr<SessionVideoExporter> exporter_;
     std::function<void(std::optional<QString>)> done_;
     std::shared_ptr<bool> alive_;

@@ -8,6 +8,7 @@
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/ScratchFile.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 #include <QuorlinPlatform/Media/VideoAudioJoiner.h>
 
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTimer>
-#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,8 +61,10 @@ SessionVideoExporter::ExportError filmFailure(SystemFailure failure, const QStri
 }
 
 // Moves the finished film into place whole: renamed over the destination when both are on one
-// file system, else copied beside it and renamed there. The earlier file stays on any failure.
-std::optional<SessionVideoExporter::ExportError> replaceDestination(const QString& film, const QString& destination)
+// file system, else copied beside it and renamed there (a cancel stops the copy between two
+// pieces). The earlier file stays on any failure.
+std::optional<SessionVideoExporter::ExportError> replaceDestination(
+    const QString& film, const QString& destination, const std::atomic<bool>& cancelled)
 {
     const QByteArray from = QFile::encodeName(film);
     const QByteArray to = QFile::encodeName(destination);
@@ -83,6 +85,10 @@ std::optional<SessionVideoExporter::ExportError> replaceDestination(const QStrin
     }
     QByteArray buffer;
     while (!source.atEnd()) {
+        if (cancelled) {
+            target.cancelWriting();
+            return SessionVideoExporter::ExportError { SessionVideoExporter::ExportError::Kind::cancelled, {} };
+        }
         buffer = source.read(1 << 20);
         if (buffer.isEmpty() || target.write(buffer) != buffer.size()) {
             const int code = errno;
@@ -108,8 +114,9 @@ struct SessionVideoExporter::PageArt {
 
 struct SessionVideoExporter::Job {
     QString destination;
-    QString temporaryVideo;
-    QString temporaryFilm;
+    // The silent film and the film with its sound, in the private folder, locked while they exist.
+    std::unique_ptr<ScratchFile> temporaryVideo;
+    std::unique_ptr<ScratchFile> temporaryFilm;
     Config config;
     QList<SessionTimedEvent> events;
     qint64 frames = 1;
@@ -118,6 +125,8 @@ struct SessionVideoExporter::Job {
     Completion done;
 
     std::atomic<bool> cancelled { false };
+    // The worker has ended and removed its scratch files.
+    std::atomic<bool> ended { false };
     // The page the worker waits for, and the answer from the GUI thread.
     std::mutex mutex;
     std::condition_variable answered;
@@ -165,12 +174,24 @@ SessionVideoExporter::SessionVideoExporter(SessionVideoExportModelProviding& mod
 SessionVideoExporter::~SessionVideoExporter()
 {
     cancel();
+    // The worker reads the flag at every frame and every piece of sound: it ends within moments,
+    // its scratch files gone.
     if (worker_.joinable())
         worker_.join();
-    if (job_) {
-        QFile::remove(job_->temporaryVideo);
-        QFile::remove(job_->temporaryFilm);
-    }
+}
+
+bool SessionVideoExporter::stopAndWait(std::chrono::milliseconds budget)
+{
+    cancel();
+    if (!worker_.joinable())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (!job_->ended && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!job_->ended)
+        return false;
+    worker_.join();
+    return true;
 }
 
 qint64 SessionVideoExporter::frameCount(double duration, int fps)
@@ -244,9 +265,16 @@ void SessionVideoExporter::exportTo(const QString& destinationPath, const Config
 
     auto job = std::make_shared<Job>();
     job->destination = QFileInfo(destinationPath).absoluteFilePath();
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    job->temporaryVideo = QDir(*folder).filePath(QStringLiteral("quorlin-export-%1.mp4").arg(id));
-    job->temporaryFilm = QDir(*folder).filePath(QStringLiteral("quorlin-export-%1-audio.mp4").arg(id));
+    job->temporaryVideo = ScratchFile::create(*folder, QStringLiteral("quorlin-export-"), QStringLiteral(".mp4"));
+    if (job->temporaryVideo)
+        job->temporaryFilm = ScratchFile::create(*folder, QStringLiteral("quorlin-export-"), QStringLiteral(".mp4"));
+    if (!job->temporaryVideo || !job->temporaryFilm) {
+        const int code = errno;
+        answerNow(filmFailure(SystemFailures::ofErrno(code),
+            QStringLiteral("cannot make a scratch file in %1: %2")
+                .arg(*folder, QString::fromLocal8Bit(strerror(code)))));
+        return;
+    }
     job->config = config.clamped();
     job->events = model_.exportEvents();
     job->frames = frameCount(duration, job->config.fps);
@@ -299,12 +327,12 @@ void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
     const Config& config = job->config;
     std::optional<ExportError> error;
     const auto cleanUp = [&job] {
-        QFile::remove(job->temporaryVideo);
-        QFile::remove(job->temporaryFilm);
+        job->temporaryVideo.reset();
+        job->temporaryFilm.reset();
     };
 
     ScreenVideoWriterSettings settings;
-    settings.path = job->temporaryVideo;
+    settings.path = job->temporaryVideo->path();
     settings.width = config.width;
     settings.height = config.height;
     settings.bitRate = int(std::min<qint64>(config.bitrate, std::numeric_limits<int>::max()));
@@ -414,20 +442,26 @@ void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
         writer->cancelWriting();
     writer.reset();
 
-    QString film = job->temporaryVideo;
+    ScratchFile* film = job->temporaryVideo.get();
     if (!error && job->audioPath && !job->cancelled) {
-        const VideoAudioJoiner::Result joined
-            = VideoAudioJoiner::join(job->temporaryVideo, *job->audioPath, job->audioOffset, job->temporaryFilm);
-        if (!joined.ok)
+        const VideoAudioJoiner::Result joined = VideoAudioJoiner::join(job->temporaryVideo->path(), *job->audioPath,
+            job->audioOffset, job->temporaryFilm->path(), &job->cancelled);
+        if (joined.cancelled)
+            error = ExportError { ExportError::Kind::cancelled, {} };
+        else if (!joined.ok)
             error = filmFailure(joined.failure, joined.error.isEmpty() ? QStringLiteral("mux failed") : joined.error);
-        film = job->temporaryFilm;
+        film = job->temporaryFilm.get();
     }
     if (!error && job->cancelled)
         error = ExportError { ExportError::Kind::cancelled, {} };
     if (!error) {
-        error = replaceDestination(film, job->destination);
+        error = replaceDestination(film->path(), job->destination, job->cancelled);
+        // Renamed into place, the film is the user's file now.
+        if (!error)
+            film->keep();
     }
     cleanUp();
+    job->ended = true;
     QMetaObject::invokeMethod(
         this, [this, job, error] { finish(job, error); }, Qt::QueuedConnection);
 }

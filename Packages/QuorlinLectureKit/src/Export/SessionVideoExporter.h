@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -68,8 +69,15 @@ public:
     // thread with nothing on success or the error. noSession and tooLong are answered before any
     // file is touched. One export at a time.
     void exportTo(const QString& destinationPath, const Config& config, Completion done);
-    // Stops a running export: it ends with `cancelled`, the destination untouched.
+    // Stops a running export: it ends with `cancelled`, the destination untouched. The worker
+    // reads the flag at every frame and every piece of the sound pass, so it ends within moments.
     void cancel();
+    // Stops a running export and waits up to `budget` for its worker to end and remove its
+    // scratch files (the application's quit); true when it has ended (or none ran).
+    bool stopAndWait(std::chrono::milliseconds budget);
+
+    // The name pattern of the scratch films in the private folder (QDir wildcards).
+    static constexpr const char* scratchNamePattern = "quorlin-export-*.mp4";
 
     // The private folder of the temporary films (made 0700, checked to be the user's own).
     static std::optional<QString> temporaryFolder(QString* error = nullptr);

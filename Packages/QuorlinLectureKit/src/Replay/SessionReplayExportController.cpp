@@ -97,8 +97,19 @@ void SessionReplayExportController::setProgress(double fraction)
 void SessionReplayExportController::succeeded(const QString& path)
 {
     emit exported(path);
-    // The file manager is asked from a later turn: the D-Bus call may take a moment.
-    QTimer::singleShot(0, this, [path] { FolderReveal::reveal(path); });
+    // The file manager is asked from a later turn: the D-Bus call may take a moment. The user is
+    // told where the file went either way (an alert of its own, not of the window's dark look).
+    QTimer::singleShot(0, this, [path] { FolderReveal::revealSaved(path); });
+}
+
+bool SessionReplayExportController::stopAndWait(std::chrono::milliseconds budget)
+{
+    bool ended = true;
+    if (exporter_)
+        ended = exporter_->stopAndWait(budget);
+    if (bookExport_)
+        ended = bookExport_->stopAndWait(budget) && ended;
+    return ended;
 }
 
 void SessionReplayExportController::fail(const QString& text)
@@ -152,12 +163,12 @@ void SessionReplayExportController::cancelExport()
         return;
     }
     if (bookExport_) {
-        // Stopping the book's render: its merged session stays in the folder, listed.
+        // The book's film stops wherever it is (joining the sound or rendering) and its scratch
+        // files go; nothing is written to the session folder.
         SessionBookFilmExport* stopped = bookExport_.release();
         stopped->setParent(this);
         stopped->deleteLater();
         pendingBookModel_.reset();
-        library_.refresh();
         setExporting(false);
     }
 }

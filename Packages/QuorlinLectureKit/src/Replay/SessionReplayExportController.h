@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,7 +22,8 @@ class SessionReplayModel;
 // The replay window's exports: the loaded session as an MP4 film, the ink of the slide at the
 // playhead as a transparent PNG, the session list as CSV and a book as one combined film. Every
 // file is chosen in a save dialog (which asks before an existing file is replaced) and written
-// whole; after a success the file is shown in the file manager. One film export runs at a time;
+// whole; after a success the file is shown in the file manager and the user is told its name and
+// folder (also where no file manager can show it). One film export runs at a time;
 // while it runs the progress and the outcome come back on the GUI thread. Failures reach the
 // user through `showError` (the window's "Export failed" alert). GUI thread only.
 class SessionReplayExportController : public QObject {
@@ -57,6 +59,9 @@ public:
     void exportBookAsVideo(const SessionBookStore::Book& book);
     // Stops the running film export: the chosen file stays as it was, nothing is reported.
     void cancelExport();
+    // Stops a film being made and waits up to `budget` for its workers to end and remove their
+    // scratch files (the application's quit); true when they have ended.
+    bool stopAndWait(std::chrono::milliseconds budget);
 
     // Wires a tool bar button to a command; the film button is disabled while a film is made.
     void attachVideoButton(QAbstractButton* button);

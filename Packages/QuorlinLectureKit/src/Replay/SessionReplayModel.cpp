@@ -63,6 +63,8 @@ void SessionReplayModel::clearLoadedSession()
     sessionURL_.reset();
     audioURL_.reset();
     setTranscript(std::nullopt);
+    const bool hadRefused = !refusedSidecars_.isEmpty();
+    refusedSidecars_.clear();
     ++deckGeneration_;
     if (pendingDeck_)
         pendingDeck_.release()->deleteLater();
@@ -71,6 +73,8 @@ void SessionReplayModel::clearLoadedSession()
     setCurrentTime(0);
     emit sessionChanged();
     emit audioURLChanged();
+    if (hadRefused)
+        emit refusedSidecarsChanged();
     emit transcriptChanged();
 }
 
@@ -85,6 +89,7 @@ struct SessionReplayModel::PreparedSession {
     QList<SessionPageActivity> activities;
     std::optional<QString> audioPath;
     std::optional<SessionTranscriber::Transcript> transcript;
+    QList<SessionFiles::RefusedSidecar> refusedSidecars;
     SessionReadFailure failure;
 };
 
@@ -215,8 +220,9 @@ SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url,
     prepared.markers = SessionActivityAnalyzer::timelineMarkers(pageLine);
     prepared.markersByTime = markersInTimeOrder(prepared.markers);
     prepared.activities = SessionActivityAnalyzer::pageActivities(pageLine, replayLength(*prepared.session));
-    // Audio: only a bare name beside the JSON (the session's own check) that exists.
+    // Audio: only the session's own file (SessionFiles), when it exists.
     prepared.audioPath = prepared.session->audioPath(prepared.path, true);
+    prepared.refusedSidecars = prepared.session->refusedSidecars(prepared.path);
     prepared.transcript = SessionTranscriber::load(prepared.path);
     return prepared;
 }
@@ -372,6 +378,13 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     emit objectWillChange();
     setTranscript(std::move(prepared.transcript));
     emit transcriptChanged();
+    refusedSidecars_ = std::move(prepared.refusedSidecars);
+    for (const SessionFiles::RefusedSidecar& refused : std::as_const(refusedSidecars_)) {
+        quorlinLog(QStringLiteral("Quorlin: session side file refused url=%1 name=%2 reason=%3")
+                       .arg(quorlinQuoted(prepared.path), quorlinQuoted(refused.name),
+                           SessionFiles::logName(refused.refusal)));
+    }
+    emit refusedSidecarsChanged();
     quorlinLog(QStringLiteral("Quorlin: SessionReplayModel.load done url=%1 events=%2")
                    .arg(quorlinQuoted(prepared.path))
                    .arg(session_->events.size()));

@@ -6,6 +6,7 @@
 #include <QuorlinLectureKit/Replay/SessionReplayIndex.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 #include <QuorlinLectureKit/Sessions/SessionAudioPlacement.h>
+#include <QuorlinLectureKit/Sessions/SessionFiles.h>
 #include <QuorlinLectureKit/Sessions/SessionTranscriber.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
@@ -148,6 +149,9 @@ public:
     // Why the loaded session replays without its sound (no sound server answers, its audio cannot
     // be read); none while it sounds, or has no audio. The pictures play either way.
     const std::optional<MediaPlaybackEngine::SoundFailure>& silentReason() const { return silentReason_; }
+    // The side-file names the loaded session stores that are not its own (another session's
+    // file, no plain name of its kind): treated as absent, and told when the session is opened.
+    const QList<SessionFiles::RefusedSidecar>& refusedSidecars() const { return refusedSidecars_; }
 
     // Session and deck.
     // Reads and decodes the session on the calling thread (the exporter's models, reloads).
@@ -275,6 +279,7 @@ signals:
     // The loaded session turned out to replay without sound (silentReason() says why): once per
     // loaded session.
     void silentReasonChanged();
+    void refusedSidecarsChanged();
     void transcriptChanged();
     // A background load began or ended (published, failed or superseded).
     void loadingChanged();
@@ -324,6 +329,7 @@ private:
     std::optional<SessionTranscriber::Transcript> transcript_;
     // Its segments stand in the order of their times (the lookup then searches instead of walks).
     bool transcriptInOrder_ = true;
+    QList<SessionFiles::RefusedSidecar> refusedSidecars_;
     QTimer* playbackTimer_ = nullptr;
     std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
     std::optional<MediaPlaybackEngine::SoundFailure> silentReason_;

@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,7 @@ class QToolButton;
 class SessionBookStore;
 class ReplayCanvas;
 class ReplayPageActivityRow;
+class ReplayFilesNotice;
 class ReplaySoundNotice;
 class ReplayTimelineControls;
 class ReplayToolbar;
@@ -130,6 +132,10 @@ public:
     void setTranscribeError(const std::optional<QString>& text);
     const std::optional<QString>& importError() const { return importError_; }
     void setImportError(const std::optional<QString>& text);
+    // A title, tags or delete the session folder refused (a read-only folder, say), in a sentence.
+    void setRenameError(const std::optional<QString>& text);
+    void setTagsError(const std::optional<QString>& text);
+    void setDeleteError(const std::optional<QString>& text);
     // Why the session last asked for could not be shown, until its alert is answered.
     const std::optional<QString>& openError() const { return openError_; }
     bool isExporting() const { return isExporting_; }
@@ -148,6 +154,8 @@ public:
     SessionTranscriptPanel* transcriptPanel() const { return transcriptPanel_; }
     // The word under the tool bar that the loaded session plays without its sound.
     ReplaySoundNotice* soundNotice() const { return soundNotice_; }
+    // The word under the tool bar that the loaded session names files that are not its own.
+    ReplayFilesNotice* filesNotice() const { return filesNotice_; }
 
     // The tool bar's four export controls: library CSV, annotations PNG, MP4 video and the export
     // settings. They have no action here and stay hidden until the exports are connected to them
@@ -168,6 +176,10 @@ public:
     SessionBookDetailPane* bookDetailPane() const { return bookPane_; }
     ReplayExportOptionsPopover* exportOptionsPopover() const { return exportOptions_; }
     ReplayExportProgressRow* exportProgressRow() const { return exportProgressRow_; }
+    // The application is quitting: a merge and a film being made stop, and their workers are
+    // waited for up to `budget`, so their scratch files go before the process ends. True when all
+    // have ended.
+    bool stopBackgroundWork(std::chrono::milliseconds budget);
 
 signals:
     void transcribingChanged(bool transcribing);
@@ -211,6 +223,9 @@ private:
     std::optional<QString> transcribeError_;
     std::optional<QString> importError_;
     std::optional<QString> openError_;
+    std::optional<QString> renameError_;
+    std::optional<QString> tagsError_;
+    std::optional<QString> deleteError_;
     bool isExporting_ = false;
     bool showExportOptions_ = false;
     bool exportControlsAvailable_ = false;
@@ -233,6 +248,7 @@ private:
     QWidget* transcriptDivider_ = nullptr;
     ReplayToolbar* toolbar_ = nullptr;
     ReplaySoundNotice* soundNotice_ = nullptr;
+    ReplayFilesNotice* filesNotice_ = nullptr;
     SessionRowActions* rowActions_ = nullptr;
     QWidget* replayStage_ = nullptr;
     SessionReplayExportController* exports_ = nullptr;

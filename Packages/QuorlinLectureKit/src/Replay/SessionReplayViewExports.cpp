@@ -10,6 +10,7 @@
 #include "Replay/SessionReplayExportController.h"
 #include "Replay/SessionReplaySidebar.h"
 #include "Replay/SessionReplayStorageProviding.h"
+#include "Replay/SessionRowActions.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -151,6 +154,16 @@ void SessionReplayView::followFolderAndOpenings()
         booksSection_->expandBook(id);
         booksSection_->setFocusedBookID(id);
     });
+}
+
+bool SessionReplayView::stopBackgroundWork(std::chrono::milliseconds budget)
+{
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    const bool merged = rowActions_->stopMergeAndWait(budget);
+    const auto left = std::max(std::chrono::milliseconds(0),
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    const bool exported = exports_->stopAndWait(left);
+    return merged && exported;
 }
 
 void SessionReplayView::showFocusedBook()

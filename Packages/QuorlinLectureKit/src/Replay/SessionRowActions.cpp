@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <thread>
 
 SessionRowActions::SessionRowActions(SessionReplayModel& model, SessionLibrary& library, SessionBookStore& bookStore,
     SessionReplaySidebar& sidebar, QWidget* view)
@@ -54,6 +55,16 @@ void SessionRowActions::cancelMerge()
 {
     if (mergeCancel_)
         mergeCancel_->store(true);
+}
+
+bool SessionRowActions::stopMergeAndWait(std::chrono::milliseconds budget)
+{
+    cancelMerge();
+    // The merge reads the flag after every few milliseconds of work, then removes what it wrote.
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (merging_.isValid() && !merging_.isFinished() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !merging_.isValid() || merging_.isFinished();
 }
 
 QString SessionRowActions::nameFilter(const QString& label, const QStringList& extensions)
@@ -130,10 +141,13 @@ void SessionRowActions::beginTitleEdit(const SessionLibrary::Entry& entry)
 
 void SessionRowActions::commitTitleEdit(const SessionLibrary::Entry& entry, const QString& draft)
 {
-    // A failed rewrite leaves the file as it was; the editor closes either way.
-    library_.updateTitle(entry, SessionLibrary::trimBlanks(draft));
+    // A failed rewrite leaves the file as it was and says why; the editor closes either way.
+    QString failure;
+    const bool written = library_.updateTitle(entry, SessionLibrary::trimBlanks(draft), &failure);
     editingEntry_.reset();
     sidebar_.setEditingEntry(std::nullopt);
+    if (!written)
+        emit renameFailed(failure);
 }
 
 QStringList SessionRowActions::parsedTags(const QString& text)
@@ -151,8 +165,9 @@ void SessionRowActions::editTagsPrompt(const SessionLibrary::Entry& entry)
 {
     QPointer<SessionRowActions> self(this);
     const std::optional<QString> text = SessionReplayPrompts::editTags(view_, entry.tags);
-    if (self && text)
-        library_.updateTags(entry, parsedTags(*text));
+    QString failure;
+    if (self && text && !library_.updateTags(entry, parsedTags(*text), &failure))
+        emit tagsFailed(failure);
 }
 
 void SessionRowActions::exportSessionBundle(const SessionLibrary::Entry& entry)
@@ -172,7 +187,7 @@ void SessionRowActions::exportSessionBundle(const SessionLibrary::Entry& entry)
         emit exportFailed(error->localizedDescription());
         return;
     }
-    FolderReveal::reveal(target);
+    FolderReveal::revealSaved(target);
 }
 
 void SessionRowActions::setMergeSelection(const std::optional<SessionLibrary::Entry>& entry)
@@ -191,25 +206,24 @@ void SessionRowActions::performMerge(const SessionLibrary::Entry& base, const Se
     mergeCancel_ = options.cancelled;
     mergePoll_.start();
     refreshMergeBanners();
-    SessionMerger::merge(base.url.toLocalFile(), follow.url.toLocalFile(), options)
-        .then(this, [this](const SessionMergeResult& result) {
-            isMerging_ = false;
-            mergePoll_.stop();
-            mergeProgress_.reset();
-            mergeCancel_.reset();
-            setMergeSelection(std::nullopt);
-            if (result.sessionJSONPath) {
-                library_.refresh();
-                model_.load(QUrl::fromLocalFile(*result.sessionJSONPath));
-            } else if (result.error && result.error->kind == SessionMergerError::Kind::cancelled) {
-                // Asked for: nothing to report.
-            } else {
-                emit mergeFailed(result.error
-                        ? result.error->localizedDescription()
-                        : SessionReplayPrompts::failureTitle(SessionReplayPrompts::Failure::merge));
-            }
-            emit mergeFinished();
-        });
+    merging_ = SessionMerger::merge(base.url.toLocalFile(), follow.url.toLocalFile(), options);
+    merging_.then(this, [this](const SessionMergeResult& result) {
+        isMerging_ = false;
+        mergePoll_.stop();
+        mergeProgress_.reset();
+        mergeCancel_.reset();
+        setMergeSelection(std::nullopt);
+        if (result.sessionJSONPath) {
+            library_.refresh();
+            model_.load(QUrl::fromLocalFile(*result.sessionJSONPath));
+        } else if (result.error && result.error->kind == SessionMergerError::Kind::cancelled) {
+            // Asked for: nothing to report.
+        } else {
+            emit mergeFailed(result.error ? result.error->localizedDescription()
+                                          : SessionReplayPrompts::failureTitle(SessionReplayPrompts::Failure::merge));
+        }
+        emit mergeFinished();
+    });
 }
 
 void SessionRowActions::refreshMergeBanners()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinLectureKit/Library/SessionLibrary.h>
+#include <QuorlinLectureKit/Sessions/SessionMerger.h>
 
 #include <QObject>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -48,6 +50,9 @@ public:
     bool isMerging() const { return isMerging_; }
     // Stops the running merge (its files go; no alert); the base stays marked. Nothing when none runs.
     void cancelMerge();
+    // Stops the running merge and waits up to `budget` for it to end and remove what it wrote
+    // (the application's quit); true when it has ended (or none ran).
+    bool stopMergeAndWait(std::chrono::milliseconds budget);
     // Shows the banner of the merge's state.
     void refreshMergeBanners();
     SessionMergeBanners& mergeBanners() const { return *mergeBanners_; }
@@ -60,6 +65,9 @@ signals:
     void deleteRequested(const SessionLibrary::Entry& entry);
     void exportFailed(const QString& text);
     void mergeFailed(const QString& text);
+    // The session folder refused a title or tags: one sentence with the system's reason.
+    void renameFailed(const QString& text);
+    void tagsFailed(const QString& text);
     // A merge ended (either way) and its result, if any, is loaded.
     void mergeFinished();
 
@@ -75,5 +83,6 @@ private:
     bool isMerging_ = false;
     std::shared_ptr<std::atomic<double>> mergeProgress_;
     std::shared_ptr<std::atomic<bool>> mergeCancel_;
+    QFuture<SessionMergeResult> merging_;
     QTimer mergePoll_;
 };

@@ -7,6 +7,9 @@
 #include "Sessions/SessionFiles.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/ScratchFile.h>
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +55,7 @@ std::optional<QString> joinedTitle(const LectureSession& base, const LectureSess
 
 SessionMergeResult failure(SessionMergerError::Kind kind, const QString& text = {})
 {
-    return { std::nullopt, SessionMergerError { kind, text, std::nullopt } };
+    return { std::nullopt, SessionMergerError { kind, text, std::nullopt, std::nullopt } };
 }
 
 // The files one merge has written so far: removed unless the merge gets to its end.
@@ -79,7 +82,15 @@ QString SessionMergerError::localizedDescription() const
 {
     switch (kind) {
     case Kind::audioComposition:
-        return L::t(QStringLiteral("오디오를 합치지 못했습니다: "), QStringLiteral("Audio merge failed: ")) + text;
+        if (sourceFile) {
+            return L::t(QStringLiteral("소리 파일 \u201C%1\u201D을(를) 읽지 못해 오디오를 합치지 못했습니다: %2."),
+                QStringLiteral("Audio merge failed: the sound file \u201C%1\u201D could not be read because %2."),
+                QStringLiteral("មិនអាចបញ្ចូលសំឡេងបានទេ ព្រោះមិនអាចអានឯកសារសំឡេង \u201C%1\u201D បាន៖ %2។"))
+                .arg(*sourceFile, text);
+        }
+        return L::t(QStringLiteral("오디오를 합치지 못했습니다: %1."), QStringLiteral("Audio merge failed: %1."),
+            QStringLiteral("មិនអាចបញ្ចូលសំឡេងបានទេ៖ %1។"))
+            .arg(text);
     case Kind::missingSource:
         return L::t(QStringLiteral("원본 세션을 찾을 수 없습니다"), QStringLiteral("Source session not found"));
     case Kind::decode:
@@ -94,7 +105,10 @@ QString SessionMergerError::localizedDescription() const
     case Kind::encode:
         return L::t(QStringLiteral("병합한 세션을 저장할 수 없습니다"), QStringLiteral("Cannot encode merged session"));
     case Kind::fileSystem:
-        return text;
+        return L::t(QStringLiteral("병합한 세션을 저장하지 못했습니다: %1."),
+            QStringLiteral("The merged session could not be saved: %1."),
+            QStringLiteral("មិនអាចរក្សាទុកវគ្គដែលបានបញ្ចូលគ្នាបានទេ៖ %1។"))
+            .arg(text);
     case Kind::differentDecks:
         return L::t(QStringLiteral("이 세션들은 발표 자료가 %1번보다 많이 바뀌어 한 세션으로 병합할 수 없습니다. "
                                    "북에 넣고 하나의 영상으로 내보내세요."),
@@ -140,7 +154,7 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         SessionReadFailure why;
         std::optional<LectureSession> session = LectureSession::load(path, why);
         if (!session)
-            return { std::nullopt, SessionMergerError { SessionMergerError::Kind::decode, QFileInfo(path).fileName(), why } };
+            return { std::nullopt, SessionMergerError { SessionMergerError::Kind::decode, QFileInfo(path).fileName(), why, std::nullopt } };
         sources.append({ path, std::move(*session), 0 });
     }
 
@@ -194,57 +208,61 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
     const QString stem = freeStem(folder, now);
 
     // Audio: each session's audio from its place on the merged time line up to where the next
-    // session with audio begins (a longer recording would run over it); the last one whole.
+    // session with audio begins (a longer recording would run over it), the last one up to the
+    // merged session's end: no source costs more than the stretch of time it stands for.
     QList<std::pair<qsizetype, QString>> audio;
     for (qsizetype i = 0; i < sources.size(); ++i) {
-        if (const auto path = SessionFiles::existingSidecar(sources[i].session.audioFile, sources[i].path))
+        if (const auto path = sources[i].session.audioPath(sources[i].path, true))
             audio.append({ i, *path });
     }
     merged.audioFile.reset();
     const QString audioPath = LectureSessionFileNames::audioPath(folder, stem);
-    WrittenFiles written;
+    const auto stretchEnd
+        = [&](qsizetype k) { return k + 1 < audio.size() ? sources[audio[k + 1].first].offset : merged.duration(); };
+    SessionAudioSplice::Control control;
+    control.progress = options.progress.get();
+    control.expectedSeconds = merged.duration();
+    control.cancelled = options.cancelled.get();
+    SessionAudioSplice::Outcome outcome;
     if (audio.size() == 1 && audio.first().first == 0) {
         // Only the first session has audio: nothing to join, so no re-encoding.
-        if (SessionFiles::copyNew(audio.first().second, audioPath)) {
-            written.add(audioPath);
-            merged.audioFile = QFileInfo(audioPath).fileName();
-        }
+        outcome = SessionAudioSplice::copyWithin(
+            audio.first().second, stretchEnd(0), audioPath, sampleRate, channels, bitRate, control);
     } else if (!audio.isEmpty()) {
         QList<SessionAudioSplice::Run> runs;
         for (qsizetype k = 0; k < audio.size(); ++k) {
             SessionAudioSplice::Run run;
             run.path = audio[k].second;
             run.at = sources[audio[k].first].offset;
-            if (k + 1 < audio.size())
-                run.sourceUntil = sources[audio[k + 1].first].offset - run.at;
+            run.sourceUntil = std::max(0.0, stretchEnd(k) - run.at);
             runs.append(run);
         }
-        SessionAudioSplice::Control control;
-        control.progress = options.progress.get();
-        control.expectedSeconds = merged.duration();
-        control.cancelled = options.cancelled.get();
-        const SessionAudioSplice::Outcome outcome
-            = SessionAudioSplice::write(runs, audioPath, sampleRate, channels, bitRate, control);
-        if (outcome.cancelled)
-            return failure(SessionMergerError::Kind::cancelled);
-        if (outcome.error) {
-            const bool followerOnly = audio.first().first != 0;
-            return failure(SessionMergerError::Kind::audioComposition,
-                outcome.error->isEmpty() ? (followerOnly ? QStringLiteral("silence merge") : QStringLiteral("export"))
-                                         : *outcome.error);
-        }
-        if (outcome.written) {
-            written.add(audioPath);
-            merged.audioFile = QFileInfo(audioPath).fileName();
-        }
+        outcome = SessionAudioSplice::write(runs, audioPath, sampleRate, channels, bitRate, control);
     }
+    if (outcome.cancelled)
+        return failure(SessionMergerError::Kind::cancelled);
+    if (outcome.error) {
+        // Every part's audio is in the merged session, or there is no merged session.
+        quorlinLog(QStringLiteral("Quorlin: merge audio failed source=%1 detail=%2")
+                       .arg(quorlinQuoted(outcome.unreadableSource.value_or(QString())), *outcome.error));
+        SessionMergerError error { SessionMergerError::Kind::audioComposition, PlainReasons::of(outcome.failure),
+            std::nullopt, std::nullopt };
+        if (outcome.unreadableSource)
+            error.sourceFile = QFileInfo(*outcome.unreadableSource).fileName();
+        return { std::nullopt, error };
+    }
+    if (outcome.written)
+        merged.audioFile = QFileInfo(audioPath).fileName();
     if (stopped())
         return failure(SessionMergerError::Kind::cancelled);
 
-    if (SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first())) {
+    WrittenFiles written;
+    // The base's own picture, copied under the merged stem; the stored name never passes on.
+    const std::optional<QString> baseThumbnail = merged.thumbnailPath(sessionJSONPaths.first(), true);
+    merged.thumbnailFile.reset();
+    if (baseThumbnail) {
         const QString thumbnailPath = LectureSessionFileNames::thumbnailPath(folder, stem);
-        const QString source = *SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first());
-        const bool copied = SessionFiles::copyNew(source, thumbnailPath);
+        const bool copied = SessionFiles::copyNew(*baseThumbnail, thumbnailPath);
         if (copied)
             written.add(thumbnailPath);
         merged.thumbnailFile = copied ? std::optional(QFileInfo(thumbnailPath).fileName()) : std::nullopt;
@@ -258,6 +276,8 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
     if (!SessionFiles::writeNew(jsonPath, *json, &reason))
         return failure(SessionMergerError::Kind::fileSystem, reason);
     written.keep();
+    if (outcome.file)
+        outcome.file->keep();
     if (options.progress)
         options.progress->store(1.0);
     return { jsonPath, std::nullopt };

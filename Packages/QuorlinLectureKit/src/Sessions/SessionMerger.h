@@ -16,18 +16,23 @@
 // Why a merge failed, described in the interface language.
 struct SessionMergerError {
     enum class Kind {
-        audioComposition, // "Audio merge failed: " + text
+        audioComposition, // "Audio merge failed: " + why (text), naming the part's sound file that could not be read
         missingSource,
         decode,
         encode,
-        fileSystem, // the file system's own description, as it stands
+        fileSystem, // the merged session could not be written: why (text)
         differentDecks, // the sessions change decks more often than a session can hold
         tooLong, // together longer than a session may run (LectureSession::longestSeconds)
         cancelled, // stopped through Options::cancelled
     };
     Kind kind = Kind::decode;
-    QString text; // for decode: the file's name
+    // decode: the file's name; audioComposition and fileSystem: why, a clause in plain words of
+    // the interface language (PlainReasons), never the system's own text.
+    QString text;
     std::optional<SessionReadFailure> readFailure; // for decode: why the file could not be read
+    // audioComposition: the name of the sound file that could not be read (none: the merged
+    // audio could not be written).
+    std::optional<QString> sourceFile;
 
     QString localizedDescription() const;
     bool operator==(const SessionMergerError&) const = default;
@@ -43,7 +48,10 @@ struct SessionMergeResult {
 // follower shifted by the duration so far; where a follower begins, the pages inked so far are
 // cleared, so no lecture's ink shows under another's), the audio joined (decoded, resampled to 44.1 kHz
 // mono and encoded once as AAC in an M4A file; audio of the first session alone is copied byte
-// for byte), the first session's thumbnail copied. The sessions given are never changed. The
+// for byte when it is no longer than the merged session), the first session's thumbnail copied.
+// Each session's audio is read only for the stretch of the merged time line it stands for (up to
+// where the next session with audio begins, the last one to the merged session's end), so a
+// sparse or oversized file costs no more than that. The sessions given are never changed. The
 // new files take the first free stem of "session-<now>-merged", "-merged-2" …, so merges
 // within one second never overwrite each other.
 //
@@ -53,7 +61,10 @@ struct SessionMergeResult {
 // reader that knows no parts still opens the file. More decks in turn than a session holds
 // (SessionDeckParts::maximumParts) fail with differentDecks before anything is written.
 //
-// Nothing is kept of a merge that fails or is cancelled: the files it had written go. Sessions
+// A merge that cannot take every session's audio fails (in words: which sound file could not be
+// read, or why the merged audio could not be written, a full disk say). Nothing is kept of a merge
+// that fails or is cancelled: the files it had written go, and the audio it writes sits under a
+// hidden locked name (SessionAudioSplice::scratchNamePattern) until it is whole. Sessions
 // that would together run longer than a session may (LectureSession::longestSeconds) fail with
 // tooLong before anything is written.
 //
@@ -72,8 +83,9 @@ public:
         std::function<QDateTime()> now;
         // Written with the fraction done (0..1) while the audio is joined; any thread may read it.
         std::shared_ptr<std::atomic<double>> progress;
-        // Set from any thread to stop the merge soon: it fails with `cancelled`, and what it had
-        // written goes.
+        // Set from any thread to stop the merge: it is read while the audio is copied and
+        // encoded, after every few milliseconds of work, and the merge then fails with
+        // `cancelled`; what it had written goes.
         std::shared_ptr<std::atomic<bool>> cancelled;
     };
 

@@ -7,6 +7,9 @@
 #include "Sessions/SessionFiles.h"
 
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinCore/Storage/ScratchFile.h>
 
 #include <QDir>
 #include <QFile>
@@ -228,11 +231,14 @@ SessionSplitResult SessionSplitter::splitNow(
         part2.title = *source->title + QStringLiteral(" (2/2)");
     }
 
-    if (const auto audio = SessionFiles::existingSidecar(source->audioFile, sessionJSONPath)) {
+    if (const auto audio = source->audioPath(sessionJSONPath, true)) {
         QString reason;
-        const auto format = SessionAudioSplice::format(*audio, &reason);
-        if (!format)
-            return failure(SessionSplitterError::Kind::audioFailure, reason);
+        SystemFailure why = SystemFailure::other;
+        const auto format = SessionAudioSplice::format(*audio, &reason, &why);
+        if (!format) {
+            quorlinLog(QStringLiteral("Quorlin: split audio failed detail=%1").arg(reason));
+            return failure(SessionSplitterError::Kind::audioFailure, PlainReasons::of(why));
+        }
         const int channels = std::clamp(format->second, 1, 2);
         const struct {
             SessionAudioSplice::Run run;
@@ -243,14 +249,18 @@ SessionSplitResult SessionSplitter::splitNow(
         for (const auto& piece : pieces) {
             const SessionAudioSplice::Outcome outcome
                 = SessionAudioSplice::write({ piece.run }, piece.path, format->first, channels, audioBitRate);
-            if (outcome.error)
-                return failure(SessionSplitterError::Kind::audioFailure, *outcome.error);
+            if (outcome.error) {
+                quorlinLog(QStringLiteral("Quorlin: split audio failed detail=%1").arg(*outcome.error));
+                return failure(SessionSplitterError::Kind::audioFailure, PlainReasons::of(outcome.failure));
+            }
+            if (outcome.file)
+                outcome.file->keep();
             if (outcome.written)
                 piece.part.audioFile = QFileInfo(piece.path).fileName();
         }
     }
 
-    if (const auto thumbnail = SessionFiles::existingSidecar(source->thumbnailFile, sessionJSONPath)) {
+    if (const auto thumbnail = source->thumbnailPath(sessionJSONPath, true)) {
         if (SessionFiles::copyNew(*thumbnail, names.thumbnail1))
             part1.thumbnailFile = QFileInfo(names.thumbnail1).fileName();
     }
@@ -258,7 +268,8 @@ SessionSplitResult SessionSplitter::splitNow(
         // The second half's thumbnail: the moment of the cut on its deck.
         const std::optional<QString> answer
             = provider(spans.size() > 1 ? partAtCutEvents : events1, spans[partAtCut].sourceURL, names.thumbnail2);
-        if (answer && SessionFiles::isBareFileName(*answer))
+        // Only the file asked for: any other name would be another file of the folder.
+        if (answer && *answer == QFileInfo(names.thumbnail2).fileName())
             part2.thumbnailFile = answer;
     }
 

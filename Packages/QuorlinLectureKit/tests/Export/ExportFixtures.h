@@ -7,6 +7,7 @@
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
 #include <QColor>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
@@ -160,6 +162,34 @@ inline bool near(QRgb pixel, const QColor& colour, int tolerance = 12)
 {
     return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
         && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// The test's own temporary folder, so parallel tests never see each other's films.
+class PrivateTemp {
+public:
+    PrivateTemp()
+        : saved_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", folder_.path().toUtf8());
+    }
+    ~PrivateTemp()
+    {
+        if (saved_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_);
+    }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray saved_;
+};
+
+// Every file left in the films' private folder (temporary films, joined sound, hidden scratch).
+inline QStringList leftoverTemporaryFilms()
+{
+    const std::optional<QString> folder = SessionVideoExporter::temporaryFolder();
+    return folder ? QDir(*folder).entryList(QDir::Files | QDir::Hidden | QDir::System) : QStringList();
 }
 
 // A real replay model without a player, answered once its deck load has ended (as the replay

@@ -12,6 +12,7 @@
 #include "DeckFixtures.h"
 #include "Sessions/SessionAudioFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,7 +20,11 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace ExportFixtures;
 
@@ -280,4 +285,52 @@ TEST(SessionBookFilmExport, EachSessionIsFilmedOnItsOwnDeckWithItsOwnInk)
     // The first lecture's sound under its part, silence under the second.
     EXPECT_GT(ExportFixtures::maxVolume(film, 0.2, 1.8), -30);
     EXPECT_LT(ExportFixtures::maxVolume(film, 2.3, 3.8), -80);
+}
+
+// Stopping a book's film while its sessions' sound is being joined (an hour of it here) ends the
+// join at once and leaves nothing in the films' private folder: neither the hidden file being
+// written nor the joined sound, whether the film is dropped (a cancel) or stopped and waited for
+// (a quit).
+TEST(SessionBookFilmExport, StoppingWhileTheSoundIsJoinedLeavesNoScratch)
+{
+    const PrivateTemp temp;
+    QTemporaryDir folder;
+    const QString sound = folder.filePath(QStringLiteral("long.wav"));
+    ASSERT_TRUE(SessionAudioFixtures::makeSparseWav(sound, qint64(2) << 30));
+    for (const bool quit : { false, true }) {
+        SCOPED_TRACE(quit ? "quit" : "cancel");
+        SessionBookFilmExport::Hooks hooks;
+        hooks.loadModel = [&](const QString&, SessionBookFilmExport::Hooks::ModelReady ready) {
+            auto model = std::make_shared<FakeExportModel>();
+            model->events = { { 0, SessionEvent::slideChanged(0) }, { 1800, SessionEvent::slideChanged(0) } };
+            model->sessionDuration = 1800;
+            model->audio = QUrl::fromLocalFile(sound);
+            ready(model);
+        };
+        auto run = std::make_unique<SessionBookFilmExport>(hooks);
+        std::optional<std::optional<QString>> outcome;
+        run->start({ folder.filePath(QStringLiteral("one.json")), folder.filePath(QStringLiteral("two.json")) },
+            folder.filePath(QStringLiteral("book.mp4")), { 160, 90, 1, 1'000'000 },
+            [&](std::optional<QString> error) { outcome = error; });
+        // The join writes under a hidden name in the private folder while it runs.
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return outcome.has_value()
+                || !QDir(*SessionVideoExporter::temporaryFolder())
+                        .entryList({ QStringLiteral(".quorlin-audio-*.m4a") }, QDir::Files | QDir::Hidden)
+                        .isEmpty();
+        }));
+        ASSERT_FALSE(outcome) << "the film ended before it could be stopped";
+        if (quit) {
+            EXPECT_TRUE(run->stopAndWait(std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs)));
+            EXPECT_EQ(leftoverTemporaryFilms(), QStringList());
+            run.reset();
+        } else {
+            run.reset();
+            EXPECT_TRUE(QuorlinTest::waitUntil([] { return leftoverTemporaryFilms().isEmpty(); }))
+                << leftoverTemporaryFilms().join(' ').toStdString();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(outcome) << "a stopped film reports nothing";
+        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("book.mp4"))));
+    }
 }

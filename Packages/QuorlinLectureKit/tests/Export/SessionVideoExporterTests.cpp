@@ -1,10 +1,14 @@
 #include "Export/ExportFixtures.h"
+#include "Sessions/SessionAudioFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 #include <FileContents.h>
+#include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
@@ -42,33 +46,6 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return path;
-}
-
-// The test's own temporary folder, so parallel tests never see each other's films.
-class PrivateTemp {
-public:
-    PrivateTemp()
-        : saved_(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", folder_.path().toUtf8());
-    }
-    ~PrivateTemp()
-    {
-        if (saved_.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", saved_);
-    }
-
-private:
-    QTemporaryDir folder_;
-    QByteArray saved_;
-};
-
-QStringList leftoverTemporaryFilms()
-{
-    const std::optional<QString> folder = SessionVideoExporter::temporaryFolder();
-    return folder ? QDir(*folder).entryList({ QStringLiteral("quorlin-export-*") }, QDir::Files) : QStringList();
 }
 
 } // namespace
@@ -375,5 +352,56 @@ TEST(SessionVideoExporter, StoppingAnExportKeepsTheEarlierFilmAndLeavesNothingBe
         exporter.reset();
         EXPECT_EQ(QuorlinTest::fileContents(destination), QByteArray("the earlier film"));
         EXPECT_TRUE(leftoverTemporaryFilms().isEmpty());
+    }
+}
+
+// A film whose sound pass is long (half an hour of sound under it) stopped once every frame is
+// encoded: the exporter ends with `cancelled` while the sound is being put under the film, keeps
+// the earlier film, and leaves no scratch film; so does a quit, which stops and waits.
+TEST(SessionVideoExporter, StoppingDuringTheSoundPassEndsItAndLeavesNothingBehind)
+{
+    const PrivateTemp temp;
+    QTemporaryDir folder;
+    const QString destination = writeFile(folder.filePath(QStringLiteral("lecture.mp4")), "the earlier film");
+    const QString sound = folder.filePath(QStringLiteral("long.wav"));
+    ASSERT_TRUE(SessionAudioFixtures::makeSparseWav(sound, qint64(2) << 30));
+    FakeExportModel model;
+    model.events = { { 0, SessionEvent::slideChanged(0) } };
+    model.sessionDuration = 1800;
+    model.pageColours = { { 0, Qt::blue } };
+    model.audio = QUrl::fromLocalFile(sound);
+    Config tiny = small(1);
+    tiny.width = 16;
+    tiny.height = 16;
+    for (const bool quit : { false, true }) {
+        SCOPED_TRACE(quit ? "quit" : "cancel");
+        SessionVideoExporter exporter(model);
+        QEventLoop loop;
+        std::optional<SessionVideoExporter::ExportError> outcome;
+        bool finished = false;
+        bool stopped = false;
+        exporter.onProgress = [&](double value) {
+            if (value < 1.0 || stopped)
+                return;
+            // Every frame is encoded: the sound pass runs now.
+            stopped = true;
+            if (quit) {
+                EXPECT_TRUE(exporter.stopAndWait(std::chrono::milliseconds(QuorlinTest::loadedMachineCeilingMs)));
+                EXPECT_TRUE(leftoverTemporaryFilms().isEmpty()) << leftoverTemporaryFilms().join(' ').toStdString();
+            } else {
+                exporter.cancel();
+            }
+        };
+        exporter.exportTo(destination, tiny, [&](std::optional<SessionVideoExporter::ExportError> error) {
+            outcome = error;
+            finished = true;
+            loop.quit();
+        });
+        if (!finished)
+            loop.exec();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, Kind::cancelled);
+        EXPECT_EQ(QuorlinTest::fileContents(destination), QByteArray("the earlier film"));
+        EXPECT_TRUE(leftoverTemporaryFilms().isEmpty()) << leftoverTemporaryFilms().join(' ').toStdString();
     }
 }

@@ -15,6 +15,7 @@
 #include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/AppLanguage.h>
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
+#include <QuorlinPlatform/Desktop/FakeDesktopService.h>
 #include <QuorlinPlatform/Media/FakeMediaPlaybackEngine.h>
 
 #include "TestEnvironment.h"
@@ -32,6 +33,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -154,6 +156,36 @@ TEST(SessionReplayExportController, FilmOfTheLoadedSessionWithProgressAndOnlyWit
         EXPECT_EQ(video.first().value("width").toInt(), 320);
         EXPECT_EQ(video.first().value("nb_read_frames").toString(), "60");
     }
+}
+
+// A film saved on a machine with no file manager is told with its name and its folder, in one
+// alert that says it was saved; "the folder cannot be opened" never stands alone after a success.
+// With a file manager the same words come in a toast beside it.
+TEST(SessionReplayExportController, AFilmSavedIsToldWithItsPlaceEvenWithoutAFileManager)
+{
+    ExportFixture fixture;
+    Dialogs dialogs;
+    auto fake = std::make_unique<FakeDesktopService>();
+    FakeDesktopService* desktop = fake.get();
+    DesktopService::setShared(std::move(fake));
+    const auto restore = qScopeGuard([] { DesktopService::setShared(nullptr); });
+    desktop->succeeds = false;
+    fixture.model.load(fixture.write(QStringLiteral("lecture.json"),
+        session({ { 0.0, SessionEvent::slideChanged(0) }, { 0.5, SessionEvent::slideChanged(0) } })));
+    UserDefaults::standard().setValue(QString::fromLatin1(SessionExportSettings::widthKey), 160);
+    UserDefaults::standard().setValue(QString::fromLatin1(SessionExportSettings::heightKey), 90);
+    const QString film = fixture.path(QStringLiteral("Algebra.mp4"));
+    dialogs.savePaths = { film };
+    fixture.controller.exportVideo();
+    ASSERT_TRUE(fixture.waitForExport());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }));
+    EXPECT_TRUE(fixture.errors.isEmpty()) << fixture.errors.join('\n').toStdString();
+    EXPECT_EQ(dialogs.alerts,
+        QStringList {
+            QStringLiteral("Saved / \u201CAlgebra.mp4\u201D was saved in the folder \u201C%1\u201D. No program on "
+                           "this computer (no file manager) can open the folder to show it.")
+                .arg(QDir::toNativeSeparators(fixture.dir.path())) });
+    EXPECT_EQ(desktop->revealedPaths, QStringList { film });
 }
 
 TEST(SessionReplayExportController, FailuresAndCancelKeepTheEarlierFilmAndSayWhatFailed)

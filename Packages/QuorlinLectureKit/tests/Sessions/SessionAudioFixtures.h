@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 // Real AAC files made by the ffmpeg tool and measured by ffprobe, independent of our own code.
@@ -27,6 +29,30 @@ inline bool makeTone(const QString& path, double seconds, int rate = 48000, int 
         { "-v", "error", "-y", "-f", "lavfi", "-i",
             QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds), "-ac",
             QString::number(channels), "-c:a", "aac", "-b:a", "96k", path });
+}
+
+// A WAV file of `bytes` whose header claims all of them as 16-bit samples, made sparse (the disk
+// holds the header only): an "audio" file of hours of silence that costs nothing to make.
+inline bool makeSparseWav(const QString& path, qint64 bytes, int rate = 44100, int channels = 1)
+{
+    const auto le32 = [](quint32 value) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((value >> (8 * i)) & 0xff);
+        return out;
+    };
+    const auto le16 = [](quint16 value) {
+        QByteArray out(2, '\0');
+        out[0] = char(value & 0xff);
+        out[1] = char(value >> 8);
+        return out;
+    };
+    const quint32 data = quint32(std::min<qint64>(bytes - 44, 0xffffffffLL - 36));
+    const QByteArray header = "RIFF" + le32(data + 36) + "WAVEfmt " + le32(16) + le16(1) + le16(quint16(channels))
+        + le32(quint32(rate)) + le32(quint32(rate * channels * 2)) + le16(quint16(channels * 2)) + le16(16) + "data"
+        + le32(data);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(header) == header.size() && file.resize(bytes);
 }
 
 inline std::optional<double> duration(const QString& path)

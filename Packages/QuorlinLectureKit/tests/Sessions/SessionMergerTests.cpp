@@ -4,6 +4,8 @@
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 #include <QuorlinLectureKit/Sessions/SessionMerger.h>
 
+#include <QuorlinCore/Localization/PlainReasons.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,10 +14,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 
 #include <FileContents.h>
+#include <InterfaceLanguageScope.h>
+#include <ScratchFilesystem.h>
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +38,13 @@ protected:
     QString session(const QString& stem, double duration, std::optional<double> audioSeconds = std::nullopt,
         std::optional<QString> title = std::nullopt, std::optional<QString> sourceName = std::nullopt)
     {
+        return sessionIn(dir_.path(), stem, duration, audioSeconds, title, sourceName);
+    }
+    QString sessionIn(const QString& folder, const QString& stem, double duration,
+        std::optional<double> audioSeconds = std::nullopt, std::optional<QString> title = std::nullopt,
+        std::optional<QString> sourceName = std::nullopt)
+    {
+        const auto inFolder = [&folder](const QString& name) { return QDir(folder).filePath(name); };
         LectureSession s;
         s.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::UTC);
         s.endedAt = s.startedAt.addSecs(qint64(duration));
@@ -42,10 +55,10 @@ protected:
         s.sourceName = sourceName;
         if (audioSeconds) {
             s.audioFile = stem + ".m4a";
-            EXPECT_TRUE(makeTone(path(stem + ".m4a"), *audioSeconds));
+            EXPECT_TRUE(makeTone(inFolder(stem + ".m4a"), *audioSeconds));
         }
-        EXPECT_TRUE(s.write(path(stem + ".json")));
-        return path(stem + ".json");
+        EXPECT_TRUE(s.write(inFolder(stem + ".json")));
+        return inFolder(stem + ".json");
     }
 
     QStringList jsonFiles() const { return QDir(dir_.path()).entryList({ "*.json" }, QDir::Files, QDir::Name); }
@@ -195,9 +208,10 @@ TEST_F(SessionMergerTest, AudioOnlyFromLocalMovieAudioFiles)
         { "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", "-f", "matroska", path("follow.m4a") }));
     const SessionMergeResult result = SessionMerger::mergeNow(session("base", 2), follow);
     ASSERT_TRUE(result.error);
-    EXPECT_TRUE(result.error->localizedDescription().startsWith("Audio merge failed: open: "))
-        << result.error->localizedDescription().toStdString();
-    EXPECT_TRUE(QDir(dir_.path()).entryList({ "*merged*" }, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(result.error->localizedDescription().toStdString(),
+        "Audio merge failed: the sound file “follow.m4a” could not be read because the file is damaged or not in the "
+        "expected format.");
+    EXPECT_TRUE(QDir(dir_.path()).entryList({ "*merged*", ".quorlin-*" }, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(SessionMergerTest, ResultArrivesOnTheCallersThread)
@@ -401,4 +415,175 @@ TEST_F(SessionMergerTest, ACancelledMergeStopsSoonAndLeavesNothingOfItsOwn)
     EXPECT_EQ(result.error->localizedDescription(), QStringLiteral("The merge was cancelled."));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before)
         << "the scratch audio goes";
+}
+
+namespace {
+
+QStringList everyFileIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Names the session's audio file (which the test makes itself).
+void giveAudio(const QString& sessionPath, const QString& audioName)
+{
+    LectureSession s = *LectureSession::load(sessionPath);
+    s.audioFile = audioName;
+    EXPECT_TRUE(s.write(sessionPath));
+}
+
+} // namespace
+
+// A merge onto a disk that fills up: it fails with one sentence that says so, and the folder is
+// as it was (no merged JSON, no joined audio, no hidden scratch), whether the audio is being
+// encoded or only the base's audio copied.
+TEST_F(SessionMergerTest, AMergeThatCannotWriteItsAudioFailsInWordsAndLeavesTheFolderAsItWas)
+{
+    QuorlinTest::ScratchFilesystem disk(4 * 1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted().toStdString();
+    const struct {
+        const char* name;
+        bool followerHasAudio;
+    } cases[] = { { "both sessions' audio encoded into one file", true }, { "the base's audio copied", false } };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString base = sessionIn(disk.path(), QStringLiteral("base%1").arg(n), 30, 30.0);
+        const QString follow = sessionIn(disk.path(), QStringLiteral("follow%1").arg(n), 20,
+            c.followerHasAudio ? std::optional(20.0) : std::nullopt);
+        ASSERT_TRUE(disk.fillUntilFree(24 * 1024));
+        const QStringList before = everyFileIn(disk.path());
+        const SessionMergeResult result = SessionMerger::mergeNow(base, follow);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->kind, SessionMergerError::Kind::audioComposition);
+        EXPECT_EQ(result.error->localizedDescription().toStdString(), "Audio merge failed: the disk is full.");
+        EXPECT_EQ(everyFileIn(disk.path()), before);
+        ASSERT_TRUE(disk.release());
+    }
+}
+
+// A sparse 2 GB "audio" file (its header claims hours of samples, or a short recording followed by
+// gigabytes of nothing) is read only for the time its session stands for on the merged time line:
+// the merge ends with audio as long as the merged session, a small file, and no copy of the
+// gigabytes.
+TEST_F(SessionMergerTest, AnAudioFileCostsNoMoreThanTheTimeItStandsFor)
+{
+    constexpr qint64 twoGigabytes = qint64(2) << 30;
+    struct Case {
+        const char* name;
+        bool baseHasIt; // else the follower
+        bool wav; // else a short tone grown to 2 GB
+        double expectedSeconds;
+    };
+    const Case cases[] = {
+        { "a follower's WAV claiming hours", false, true, 10 },
+        { "a base's WAV claiming hours, copied alone", true, true, 10 },
+        { "a base's short recording grown to 2 GB, copied alone", true, false, 3 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString base = session(QStringLiteral("b%1").arg(n), c.wav ? 5 : 3);
+        const QString follow = session(QStringLiteral("f%1").arg(n), c.wav ? 5 : 2);
+        const QString audio = path(QStringLiteral("big%1.%2").arg(n).arg(c.wav ? "wav" : "m4a"));
+        if (c.wav) {
+            ASSERT_TRUE(makeSparseWav(audio, twoGigabytes));
+        } else {
+            ASSERT_TRUE(makeTone(audio, 3.0));
+            ASSERT_TRUE(QFile::resize(audio, twoGigabytes));
+        }
+        giveAudio(c.baseHasIt ? base : follow, QFileInfo(audio).fileName());
+        const SessionMergeResult result = SessionMerger::mergeNow(base, follow);
+        ASSERT_FALSE(result.error) << result.error->localizedDescription().toStdString();
+        const auto merged = LectureSession::load(*result.sessionJSONPath);
+        ASSERT_TRUE(merged && merged->audioFile);
+        const QString joined = path(*merged->audioFile);
+        EXPECT_NEAR(duration(joined).value_or(0), c.expectedSeconds, 0.2);
+        EXPECT_LT(QFileInfo(joined).size(), 1024 * 1024) << "bytes written: " << QFileInfo(joined).size();
+        EXPECT_EQ(QDir(dir_.path()).entryList({ ".quorlin-*" }, QDir::Files | QDir::Hidden), QStringList());
+        QFile::remove(audio);
+    }
+}
+
+// A cancel while a long recording is being decoded and encoded ends the merge at once: the merge
+// reports `cancelled` long before the recording's end (progress stays near where the cancel came)
+// and nothing of it is left, not even its hidden scratch file.
+TEST_F(SessionMergerTest, ACancelInTheMiddleOfALongRecordingStopsItAtOnce)
+{
+    const QString base = session("short", 0.5);
+    const QString follow = session("long", 6 * 3600.0);
+    ASSERT_TRUE(makeSparseWav(path("long.wav"), qint64(2) << 30));
+    giveAudio(follow, "long.wav");
+    const QStringList before = everyFileIn(dir_.path());
+    SessionMerger::Options options;
+    options.progress = std::make_shared<std::atomic<double>>(0.0);
+    options.cancelled = std::make_shared<std::atomic<bool>>(false);
+    QFuture<SessionMergeResult> merging = SessionMerger::merge(base, follow, options);
+    // Past the base's half second of silence: the recording itself is being encoded.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return options.progress->load() > 0.0005 || merging.isFinished(); }));
+    ASSERT_FALSE(merging.isFinished()) << "the merge ended before it could be stopped";
+    EXPECT_FALSE(QDir(dir_.path()).entryList({ ".quorlin-audio-*.m4a" }, QDir::Files | QDir::Hidden).isEmpty())
+        << "the audio is written under a hidden name";
+    options.cancelled->store(true);
+    const double atCancel = options.progress->load();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return merging.isFinished(); }));
+    const SessionMergeResult result = merging.result();
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind, SessionMergerError::Kind::cancelled);
+    EXPECT_LT(options.progress->load(), std::min(1.0, atCancel + 0.25)) << "the recording was not encoded to its end";
+    EXPECT_EQ(everyFileIn(dir_.path()), before);
+}
+
+// Every failure of a merge is one sentence in the interface language with the system's reason in
+// plain words: the number of the error (an errno, a libav code) never reaches the teacher.
+TEST(SessionMergerError, FailuresAreOneSentenceWithTheReasonInPlainWords)
+{
+    enum class Code { errnoNumber, libav };
+    const struct {
+        Code source;
+        int code;
+        SessionMergerError::Kind kind;
+        std::optional<QString> file;
+        AppLanguage language;
+        const char* expected;
+    } cases[] = {
+        { Code::errnoNumber, ENOSPC, SessionMergerError::Kind::audioComposition, {}, AppLanguage::english,
+            "Audio merge failed: the disk is full." },
+        { Code::libav, -ENOSPC, SessionMergerError::Kind::audioComposition, {}, AppLanguage::korean,
+            "오디오를 합치지 못했습니다: 디스크에 공간이 없습니다." },
+        { Code::errnoNumber, EDQUOT, SessionMergerError::Kind::audioComposition, {}, AppLanguage::khmer,
+            "មិនអាចបញ្ចូលសំឡេងបានទេ៖ ថាសពេញហើយ។" },
+        { Code::libav, -1094995529 /* AVERROR_INVALIDDATA */, SessionMergerError::Kind::audioComposition,
+            QStringLiteral("follow.m4a"), AppLanguage::english,
+            "Audio merge failed: the sound file “follow.m4a” could not be read because the file is damaged or not in "
+            "the expected format." },
+        { Code::libav, -1094995529, SessionMergerError::Kind::audioComposition, QStringLiteral("follow.m4a"),
+            AppLanguage::korean,
+            "소리 파일 “follow.m4a”을(를) 읽지 못해 오디오를 합치지 못했습니다: "
+            "파일이 손상되었거나 형식이 맞지 않습니다." },
+        { Code::libav, -1094995529, SessionMergerError::Kind::audioComposition, QStringLiteral("follow.m4a"),
+            AppLanguage::khmer,
+            "មិនអាចបញ្ចូលសំឡេងបានទេ ព្រោះមិនអាចអានឯកសារសំឡេង “follow.m4a” បាន៖ ឯកសារខូច ឬមិនមែនជាទម្រង់ដែលរំពឹងទុក។" },
+        { Code::errnoNumber, EACCES, SessionMergerError::Kind::audioComposition, QStringLiteral("b.wav"),
+            AppLanguage::english,
+            "Audio merge failed: the sound file “b.wav” could not be read because you do not have permission." },
+        { Code::libav, -EIO, SessionMergerError::Kind::audioComposition, {}, AppLanguage::english,
+            "Audio merge failed: the disk could not be read or written." },
+        { Code::errnoNumber, EROFS, SessionMergerError::Kind::fileSystem, {}, AppLanguage::english,
+            "The merged session could not be saved: the disk is read-only." },
+        { Code::errnoNumber, ENOSPC, SessionMergerError::Kind::fileSystem, {}, AppLanguage::korean,
+            "병합한 세션을 저장하지 못했습니다: 디스크에 공간이 없습니다." },
+        { Code::errnoNumber, ENOSPC, SessionMergerError::Kind::fileSystem, {}, AppLanguage::khmer,
+            "មិនអាចរក្សាទុកវគ្គដែលបានបញ្ចូលគ្នាបានទេ៖ ថាសពេញហើយ។" },
+    };
+    for (const auto& c : cases) {
+        const InterfaceLanguageScope language(c.language);
+        SessionMergerError error { c.kind,
+            c.source == Code::errnoNumber ? PlainReasons::ofErrno(c.code) : PlainReasons::ofLibav(c.code), std::nullopt,
+            c.file };
+        EXPECT_EQ(error.localizedDescription().toStdString(), c.expected) << c.code;
+    }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QuorlinPlatform/Platform/SystemFailure.h>
+
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -29,7 +32,10 @@ public:
     struct OpenResult {
         OpenStatus status = OpenStatus::unreadable;
         std::unique_ptr<AudioFileReader> reader;
+        // What failed, in the library's words (for the log).
         QString error;
+        // What the failure means to the user (a file with no sound counts as damaged).
+        SystemFailure failure = SystemFailure::other;
     };
 
     virtual ~AudioFileReader() = default;
@@ -38,6 +44,10 @@ public:
     static OpenResult open(const QString& path);
     // Only the given demuxers (FFmpeg's comma-separated names), e.g. `sessionAudioFormats`.
     static OpenResult open(const QString& path, const char* formats);
+    // The same (no `formats`: those `open(path)` takes); setting `interrupt` (from any thread)
+    // makes every read of the file from then on fail at once, so a long decode is stopped within
+    // a block. It must outlive the reader.
+    static OpenResult open(const QString& path, const char* formats, const std::atomic<bool>* interrupt);
     // What session audio may be: M4A/MP4/MOV, MP3 or WAV.
     static constexpr const char* sessionAudioFormats = "mov,mp4,m4a,3gp,3g2,mj2,mp3,wav";
 

@@ -164,5 +164,9 @@ bool AudioSpliceWriter::putStereo(const float* stereo, qint64 frames)
     if (!writer_.append(stereo, frames, double(cursor_) / rate_))
         return false;
     cursor_ += frames;
+    if (keepGoing && !keepGoing()) {
+        stopped_ = true;
+        return false;
+    }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QuorlinPlatform/Media/AudioFileReader.h>
 #include <QuorlinPlatform/Media/AudioFileWriter.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,12 @@ public:
     // Frames written so far, at the output rate.
     qint64 written() const { return cursor_; }
 
+    // Asked after each block of frames is written (a few thousand frames, some milliseconds of
+    // work): false stops the copy or silence under way, which then answers false with
+    // `stopped()` set. Unset, everything runs to its end.
+    std::function<bool()> keepGoing;
+    bool stopped() const { return stopped_; }
+
 private:
     bool put(const float* source, int channels, int rate, qint64 frames);
     bool putStereo(const float* stereo, qint64 frames);
@@ -33,6 +40,7 @@ private:
     AudioFileWriter& writer_;
     int rate_;
     qint64 cursor_ = 0;
+    bool stopped_ = false;
     // The reader's last decoded block, so that runs that follow each other read on.
     AudioFileReader* blockReader_ = nullptr;
     std::vector<float> block_;

@@ -14,11 +14,19 @@ class LibavAudioFileReader : public AudioFileReader {
 public:
     const AudioStreamInfo& info() const override { return info_; }
 
-    AudioFileReader::OpenStatus open(const QString& path, const char* formats, QString* error)
+    AudioFileReader::OpenStatus open(const QString& path, const char* formats, const std::atomic<bool>* interrupt,
+        QString* error, SystemFailure* failure)
     {
-        input_ = Libav::openLocalInput(path, formats, error);
+        AVIOInterruptCB callback { nullptr, nullptr };
+        if (interrupt) {
+            callback.callback = [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; };
+            callback.opaque = const_cast<std::atomic<bool>*>(interrupt);
+        }
+        input_ = Libav::openLocalInput(path, formats, error, interrupt ? &callback : nullptr, failure);
         if (!input_)
             return OpenStatus::unreadable;
+        // From here on a failure is of the file's content.
+        *failure = SystemFailure::damaged;
         const AVCodec* codec = nullptr;
         streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (streamIndex_ == AVERROR_STREAM_NOT_FOUND) {
@@ -38,6 +46,7 @@ public:
         const int rate = stream->codecpar->sample_rate;
         if (!codec || channels < 1 || channels > maximumChannels || rate < 1 || rate > maximumSampleRate) {
             *error = QStringLiteral("unsupported audio stream");
+            *failure = SystemFailure::unsupported;
             return OpenStatus::unreadable;
         }
         decoder_.reset(avcodec_alloc_context3(codec));
@@ -48,6 +57,7 @@ public:
         decoder_->pkt_timebase = stream->time_base;
         if (const int result = avcodec_open2(decoder_.get(), codec, nullptr); result < 0) {
             *error = Libav::describe("decoder", result);
+            *failure = SystemFailures::ofLibav(result);
             return OpenStatus::unreadable;
         }
         info_.sampleRate = rate;
@@ -65,7 +75,11 @@ public:
             input_->streams[i]->discard = int(i) == streamIndex_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         packet_.reset(av_packet_alloc());
         frame_.reset(av_frame_alloc());
-        return packet_ && frame_ ? OpenStatus::opened : OpenStatus::unreadable;
+        if (!packet_ || !frame_) {
+            *failure = SystemFailure::outOfMemory;
+            return OpenStatus::unreadable;
+        }
+        return OpenStatus::opened;
     }
 
     qsizetype read(std::vector<float>& interleaved, qint64* firstFrame) override
@@ -197,9 +211,15 @@ AudioFileReader::OpenResult AudioFileReader::open(const QString& path)
 
 AudioFileReader::OpenResult AudioFileReader::open(const QString& path, const char* formats)
 {
+    return open(path, formats, nullptr);
+}
+
+AudioFileReader::OpenResult AudioFileReader::open(
+    const QString& path, const char* formats, const std::atomic<bool>* interrupt)
+{
     OpenResult result;
     auto reader = std::make_unique<LibavAudioFileReader>();
-    result.status = reader->open(path, formats, &result.error);
+    result.status = reader->open(path, formats ? formats : allowedFormats, interrupt, &result.error, &result.failure);
     if (result.status == OpenStatus::opened)
         result.reader = std::move(reader);
     return result;

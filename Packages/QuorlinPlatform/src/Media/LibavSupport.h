@@ -104,20 +104,34 @@ constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
 // the reason in `error`) when it cannot. Only a regular file is opened, without waiting
 // (RegularFileDescriptor): libav opens the descriptor that was checked, by its /proc name. An
 // interrupt callback, when given, is in place before the first read.
-inline Input openLocalInput(
-    const QString& path, const char* formats, QString* error, const AVIOInterruptCB* interrupt = nullptr)
+inline Input openLocalInput(const QString& path, const char* formats, QString* error,
+    const AVIOInterruptCB* interrupt = nullptr, SystemFailure* failure = nullptr)
 {
+    const auto failed = [failure](SystemFailure kind) {
+        if (failure)
+            *failure = kind;
+        return Input();
+    };
     const RegularFileDescriptor file = RegularFileDescriptor::open(path);
     if (!file.isOpen()) {
         *error = file.reason();
-        return {};
+        switch (file.failure()) {
+        case RegularFileDescriptor::Failure::missing:
+            return failed(SystemFailure::missing);
+        case RegularFileDescriptor::Failure::notRegular:
+            return failed(SystemFailure::notRegularFile);
+        case RegularFileDescriptor::Failure::none:
+        case RegularFileDescriptor::Failure::other:
+            break;
+        }
+        return failed(SystemFailures::ofErrno(file.systemError()));
     }
     // "file:" keeps the name from being taken for another protocol.
     const QByteArray url = QByteArrayLiteral("file:") + file.procPath();
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) {
         *error = describe("open", AVERROR(ENOMEM));
-        return {};
+        return failed(SystemFailure::outOfMemory);
     }
     if (interrupt)
         raw->interrupt_callback = *interrupt;
@@ -128,12 +142,14 @@ inline Input openLocalInput(
     av_dict_free(&options);
     if (opened < 0) { // avformat_open_input frees the context on failure
         *error = describe("open", opened);
-        return {};
+        // A container outside `formats` is refused as an invalid argument: to the user, a file
+        // not in the expected format.
+        return failed(opened == AVERROR(EINVAL) ? SystemFailure::damaged : SystemFailures::ofLibav(opened));
     }
     Input input(raw);
     if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0) {
         *error = describe("stream info", found);
-        return {};
+        return failed(SystemFailures::ofLibav(found));
     }
     return input;
 }

@@ -16,8 +16,10 @@ namespace {
 // (at most two channels), nothing past the film's end.
 class PlacedAudio {
 public:
-    PlacedAudio(std::unique_ptr<AudioFileReader> reader, double startSeconds, double filmSeconds)
-        : reader_(std::move(reader))
+    PlacedAudio(std::unique_ptr<AudioFileReader> reader, double startSeconds, double filmSeconds,
+        const std::atomic<bool>* cancelled)
+        : cancelled_(cancelled)
+        , reader_(std::move(reader))
         , rate_(reader_->info().sampleRate)
         , sourceChannels_(reader_->info().channels)
         , trackChannels_(std::clamp(sourceChannels_, 1, 2))
@@ -35,6 +37,8 @@ public:
     {
         const qint64 until = std::min(end_, qint64(std::ceil(untilSeconds * rate_)));
         while (written_ < until) {
+            if (cancelled_ && cancelled_->load())
+                return true; // the caller sees the flag and stops
             if (written_ < start_) {
                 // Silence before the sound starts, in chunks.
                 const qint64 count = std::min<qint64>(std::min(start_, until) - written_, 4800);
@@ -94,6 +98,7 @@ private:
         return false;
     }
 
+    const std::atomic<bool>* cancelled_;
     std::unique_ptr<AudioFileReader> reader_;
     const int rate_;
     const int sourceChannels_;
@@ -114,14 +119,27 @@ private:
 
 } // namespace
 
-VideoAudioJoiner::Result VideoAudioJoiner::join(
-    const QString& videoPath, const QString& audioPath, double audioStartSeconds, const QString& outputPath)
+VideoAudioJoiner::Result VideoAudioJoiner::join(const QString& videoPath, const QString& audioPath,
+    double audioStartSeconds, const QString& outputPath, const std::atomic<bool>* cancelled)
 {
     Result outcome;
     av_log_set_level(AV_LOG_ERROR);
-    Libav::Input input = Libav::openLocalInput(videoPath, Libav::movieFormats, &outcome.error);
-    if (!input)
+    const auto stop = [&] { return cancelled && cancelled->load(); };
+    const auto stopped = [&] {
+        outcome.ok = false;
+        outcome.cancelled = true;
+        outcome.error = QStringLiteral("cancelled");
         return outcome;
+    };
+    AVIOInterruptCB interrupt { nullptr, nullptr };
+    if (cancelled) {
+        interrupt.callback = [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; };
+        interrupt.opaque = const_cast<std::atomic<bool>*>(cancelled);
+    }
+    Libav::Input input = Libav::openLocalInput(
+        videoPath, Libav::movieFormats, &outcome.error, cancelled ? &interrupt : nullptr, &outcome.failure);
+    if (!input)
+        return stop() ? stopped() : outcome;
     const int videoIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex < 0) {
         outcome.error = QStringLiteral("no video track in rendered file");
@@ -134,14 +152,18 @@ VideoAudioJoiner::Result VideoAudioJoiner::join(
     else if (input->duration != AV_NOPTS_VALUE && input->duration > 0)
         filmSeconds = double(input->duration) / AV_TIME_BASE;
 
-    AudioFileReader::OpenResult opened = AudioFileReader::open(audioPath);
+    AudioFileReader::OpenResult opened = AudioFileReader::open(audioPath, nullptr, cancelled);
     if (opened.status != AudioFileReader::OpenStatus::opened || opened.reader->info().sampleRate <= 0
         || opened.reader->info().channels <= 0) {
+        if (stop())
+            return stopped();
         outcome.error
             = QStringLiteral("audio: %1").arg(opened.error.isEmpty() ? QStringLiteral("no audio") : opened.error);
+        outcome.failure
+            = opened.status == AudioFileReader::OpenStatus::opened ? SystemFailure::damaged : opened.failure;
         return outcome;
     }
-    PlacedAudio audio(std::move(opened.reader), audioStartSeconds, filmSeconds);
+    PlacedAudio audio(std::move(opened.reader), audioStartSeconds, filmSeconds, cancelled);
 
     const QByteArray path = QFile::encodeName(outputPath);
     AVFormatContext* raw = nullptr;
@@ -184,6 +206,10 @@ VideoAudioJoiner::Result VideoAudioJoiner::join(
 
     Libav::Packet packet(av_packet_alloc());
     while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (stop()) {
+            av_packet_unref(packet.get());
+            return stopped();
+        }
         if (packet->stream_index != videoIndex) {
             av_packet_unref(packet.get());
             continue;
@@ -203,8 +229,10 @@ VideoAudioJoiner::Result VideoAudioJoiner::join(
             return failedWriting(written);
         }
     }
-    if (!audio.feed(encoder, filmSeconds, &outcome.error) || !encoder.finish(&outcome.error))
-        return failedWriting(AVERROR_UNKNOWN);
+    if (stop())
+        return stopped();
+    if (!audio.feed(encoder, filmSeconds, &outcome.error) || stop() || !encoder.finish(&outcome.error))
+        return stop() ? stopped() : failedWriting(AVERROR_UNKNOWN);
     if (audio.failed()) {
         outcome.error = QStringLiteral("audio decode failed");
         return outcome;

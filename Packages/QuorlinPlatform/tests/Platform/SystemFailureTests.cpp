@@ -35,8 +35,9 @@ TEST(SystemFailure, ErrnoAndLibavCodesMapToWhatTheyMeanToTheUser)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(SystemFailures::ofErrno(c.errnoCode), c.kind);
         // libav passes system errors on negated.
-        if (c.errnoCode != 0)
+        if (c.errnoCode != 0) {
             EXPECT_EQ(SystemFailures::ofLibav(-c.errnoCode), c.kind);
+        }
     }
     EXPECT_EQ(SystemFailures::ofLibav(libavTag('I', 'N', 'D', 'A')), SystemFailure::damaged);
     EXPECT_EQ(SystemFailures::ofLibav(libavTag('E', 'O', 'F', ' ')), SystemFailure::damaged);

@@ -148,8 +148,9 @@ TEST(X11WindowSurfaceX11, SmallPartsGoOutAsCopiesAndLeaveThePictureFree)
                 return X11Test::windowPixel(id, c.to) == (colour & 0xffffffu)
                     && X11Test::windowPixel(id, corner) == (colour & 0xffffffu);
             }));
-            if (outsideInWindow)
+            if (outsideInWindow) {
                 EXPECT_EQ(X11Test::windowPixel(id, outside), before);
+            }
         }
     }
 }

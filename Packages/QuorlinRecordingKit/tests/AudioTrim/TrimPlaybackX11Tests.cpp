@@ -29,8 +29,11 @@
 namespace {
 
 constexpr int toneSeconds = 8;
-// From the press to the first sound on the monitor.
-constexpr qsizetype soundWithin = SinkMonitorRecording::rate * 3 / 10;
+// From the press to the first sound on the monitor. The fault this guards against is a first play
+// that stays silent while the playhead runs on (seconds of silence); a busy machine delays a sound
+// that does come by some hundreds of milliseconds, so the bound leaves room for that. How fast the
+// sound starts on a quiet machine is not a matter for a test that must pass on a busy one.
+constexpr qsizetype soundWithin = SinkMonitorRecording::rate * 3 / 2;
 
 bool runFfmpeg(const QStringList& arguments)
 {

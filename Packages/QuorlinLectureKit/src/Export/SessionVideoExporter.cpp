@@ -1,8 +1,10 @@
 #include "Export/SessionVideoExporter.h"
 
+#include "Replay/ReplayPageFrame.h"
+#include "Replay/SessionReplayIndex.h"
 #include "Sessions/LectureSession.h"
+#include "Sessions/SessionAudioPlacement.h"
 
-#include <QuorlinCore/Drawing/SlideComposer.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -281,8 +283,7 @@ void SessionVideoExporter::exportTo(const QString& destinationPath, const Config
         if (QFileInfo(path).isFile())
             job->audioPath = path;
     }
-    const double offset = model_.audioStartOffset();
-    job->audioOffset = std::isfinite(offset) && offset > 0 ? offset : 0.0;
+    job->audioOffset = SessionAudioPlacement::offsetOf(model_.audioStartOffset());
     job->done = std::move(done);
 
     job_ = job;
@@ -357,7 +358,9 @@ void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
     std::sort(changeTimes.begin(), changeTimes.end());
     changeTimes.erase(std::unique(changeTimes.begin(), changeTimes.end()), changeTimes.end());
 
-    QImage frame(config.width, config.height, QImage::Format_ARGB32_Premultiplied);
+    // The ink of a frame is drawn over the last one's where the page only gained drawings.
+    const auto index = std::make_shared<const SessionReplayIndex>(job->events);
+    ReplayPageFrame picture;
     QHash<qint64, PageArt> pages;
     std::ptrdiff_t paintedState = -2;
     int reportedPermille = -1;
@@ -390,25 +393,30 @@ void SessionVideoExporter::runJob(std::shared_ptr<Job> job)
         const std::ptrdiff_t state
             = std::upper_bound(changeTimes.begin(), changeTimes.end(), time) - changeTimes.begin();
         if (state != paintedState) {
-            const SessionReplayDrawingSnapshot snapshot = SessionReplayComposer::composeDrawings(job->events, time);
-            const std::optional<PageArt> art = pageArt(snapshot.slideIndex);
+            const qint64 page = index->slideIndexAt(time);
+            const std::optional<PageArt> art = pageArt(page);
             if (!art) {
                 error = ExportError { ExportError::Kind::cancelled, {} };
                 break;
             }
-            QPainter painter(&frame);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.fillRect(frame.rect(), Qt::black);
-            if (art->image && !art->image->isNull())
-                painter.drawImage(art->rect, *art->image);
-            else
-                painter.fillRect(art->rect, QColor(placeholderGrey, placeholderGrey, placeholderGrey));
-            SlideComposer::drawDrawings(snapshot.drawings.value(snapshot.slideIndex), art->rect, painter);
-            painter.end();
+            const bool hasImage = art->image && !art->image->isNull();
+            ReplayPageFrame::Ground ground;
+            ground.pixelSize = QSize(config.width, config.height);
+            ground.slideRect = art->rect;
+            ground.key = qHashMulti(0, page, hasImage ? art->image->cacheKey() : 0);
+            ground.paint = [&](QPainter& painter) {
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.fillRect(QRect(0, 0, config.width, config.height), Qt::black);
+                if (hasImage)
+                    painter.drawImage(art->rect, *art->image);
+                else
+                    painter.fillRect(art->rect, QColor(placeholderGrey, placeholderGrey, placeholderGrey));
+            };
+            picture.render(ground, index, index->inkAt(page, time));
             paintedState = state;
         }
-        if (!writer->appendVideo(frame, time)) {
+        if (!writer->appendVideo(picture.image(), time)) {
             error = filmFailure(systemFailureOf(writer->failure()),
                 writer->errorDescription().value_or(QStringLiteral("encode failed")));
             break;

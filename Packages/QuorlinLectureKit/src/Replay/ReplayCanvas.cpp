@@ -4,11 +4,13 @@
 #include "Replay/SessionReplayModel.h"
 #include "Slides/SlideDeckLoader.h"
 
-#include <QuorlinCore/Drawing/SlideComposer.h>
 #include <QuorlinCore/Localization/L.h>
 
+#include <QHash>
 #include <QPainter>
 #include <QTimer>
+
+#include <climits>
 
 ReplayCanvas::ReplayCanvas(SessionReplayModel& model, QWidget* parent)
     : QWidget(parent)
@@ -56,11 +58,13 @@ QString ReplayCanvas::loadingText()
 void ReplayCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Qt::black);
     // Nothing chosen yet: the header asks for a session. A session being read says so.
-    if (!model_.sessionURL()) {
+    const std::shared_ptr<const SessionReplayIndex> index = model_.replayIndex();
+    if (!model_.sessionURL() || !index) {
+        frame_.clear();
+        painter.fillRect(rect(), Qt::black);
         if (model_.isLoading()) {
+            painter.setRenderHint(QPainter::Antialiasing);
             painter.setFont(ReplayStyle::font(14));
             painter.setPen(ReplayStyle::white(0.5));
             painter.drawText(rect(), Qt::AlignCenter, loadingText());
@@ -68,28 +72,47 @@ void ReplayCanvas::paintEvent(QPaintEvent*)
         return;
     }
 
-    const SessionReplayDrawingSnapshot snapshot = model_.currentDrawingSnapshot();
-    const qint64 page = snapshot.slideIndex;
+    const double time = model_.currentTime();
+    const qint64 page = index->slideIndexAt(time);
     const int pageIndex = page >= 0 && page <= INT_MAX ? static_cast<int>(page) : -1;
     const QRectF bounds = QRectF(rect());
     const QRectF slideRect = pageIndex >= 0 ? model_.slideContentRect(pageIndex, bounds) : bounds;
+    const qreal ratio = devicePixelRatioF();
 
+    // The page without its ink: the slide's picture, black while it renders or the deck opens,
+    // or the placeholder of a page the deck cannot give.
+    enum class Look : quint64 { picture, rendering, opening, missing };
     SlideDeckLoader* deck = model_.deckForPage(page);
     const qint64 deckPage = model_.deckPageIndex(page);
-    const bool deckHasPage = deck && pageIndex >= 0 && deckPage < deck->pageCount();
-    if (deckHasPage) {
-        const qreal ratio = devicePixelRatioF();
-        const std::optional<QImage> image = model_.slideImage(pageIndex, slideRect.size() * ratio);
-        if (image && !image->isNull())
-            painter.drawImage(slideRect, *image);
-        // Otherwise the page is still rendering: black until pageImageReady repaints.
+    std::optional<QImage> image;
+    Look look = Look::missing;
+    if (deck && pageIndex >= 0 && deckPage < deck->pageCount()) {
+        image = model_.slideImage(pageIndex, slideRect.size() * ratio);
+        look = image && !image->isNull() ? Look::picture : Look::rendering;
     } else if (deck && deck->isLoading()) {
-        // The deck is still opening: black until it can tell which pages it has.
-    } else {
-        painter.fillRect(slideRect, QColor::fromRgbF(0.08f, 0.08f, 0.08f));
-        painter.setFont(ReplayStyle::font(14));
-        painter.setPen(ReplayStyle::white(0.4));
-        painter.drawText(slideRect, Qt::AlignCenter, placeholderText(deckPage));
+        look = Look::opening;
     }
-    SlideComposer::drawDrawings(snapshot.currentPageDrawings(), slideRect, painter);
+    ReplayPageFrame::Ground ground;
+    ground.pixelSize = (bounds.size() * ratio).toSize();
+    ground.devicePixelRatio = ratio;
+    ground.slideRect = slideRect;
+    ground.key = qHashMulti(0, page, quint64(look), look == Look::picture ? image->cacheKey() : 0);
+    ground.paint = [&](QPainter& ground) {
+        ground.setRenderHint(QPainter::Antialiasing);
+        ground.fillRect(bounds, Qt::black);
+        if (look == Look::picture) {
+            ground.drawImage(slideRect, *image);
+        } else if (look == Look::missing) {
+            ground.fillRect(slideRect, QColor::fromRgbF(0.08f, 0.08f, 0.08f));
+            ground.setFont(ReplayStyle::font(14));
+            ground.setPen(ReplayStyle::white(0.4));
+            ground.drawText(slideRect, Qt::AlignCenter, placeholderText(deckPage));
+        }
+    };
+    // A page of very many drawings is drawn over several turns of the event loop (the first of
+    // its drawings shown meanwhile), so the window answers throughout.
+    const bool complete = frame_.render(ground, index, index->inkAt(page, time), QDeadlineTimer(drawingSliceMs));
+    painter.drawImage(QPointF(0, 0), frame_.image());
+    if (!complete)
+        QTimer::singleShot(0, this, qOverload<>(&QWidget::update));
 }

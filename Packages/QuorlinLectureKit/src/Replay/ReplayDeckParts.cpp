@@ -11,7 +11,6 @@ std::unique_ptr<ReplayDeckParts> ReplayDeckParts::make(const LectureSession& ses
     if (session.deckParts.isEmpty())
         return nullptr;
     std::unique_ptr<ReplayDeckParts> parts(new ReplayDeckParts);
-    parts->events_ = SessionDeckParts::pageLineEvents(session);
     const QList<SessionDeckParts::Span> spans = SessionDeckParts::spans(session);
     QList<QString> paths;
     for (qsizetype k = 0; k < spans.size(); ++k) {

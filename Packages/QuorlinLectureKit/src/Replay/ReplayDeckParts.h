@@ -15,8 +15,8 @@ struct LectureSession;
 class SlideDeckLoader;
 
 // The decks of a loaded session joined from lectures on different decks (LectureSession::
-// deckParts), for its replay: the session's events on one page line (SessionDeckParts), and a
-// loader for each deck of the later parts. The first part's deck is the replay model's own; a
+// deckParts), for its replay: a loader for each deck of the later parts (the model composes the
+// session's events on one page line, SessionDeckParts::pageLineEvents). The first part's deck is the replay model's own; a
 // later part on the same deck as it is drawn from that one, and later parts on one deck share a
 // loader. A deck path that may not be opened leaves its part without a deck (its pages are shown
 // as missing). GUI thread.
@@ -30,8 +30,6 @@ public:
     static std::unique_ptr<ReplayDeckParts> make(const LectureSession& session, const OpenableDeck& openable);
     ~ReplayDeckParts() override;
 
-    // The session's events on the page line.
-    const QList<SessionTimedEvent>& events() const { return events_; }
     // The deck a page of the page line is drawn from: `own` (the model's deck) for the first part
     // and the parts on its deck; none for a part without a deck that can be opened.
     SlideDeckLoader* deckForPage(qint64 page, SlideDeckLoader* own) const;
@@ -61,7 +59,6 @@ private:
     // A loader counted as opening until it finishes; `finished` runs first then (may be empty).
     qsizetype addLoader(std::function<void()> finished);
 
-    QList<SessionTimedEvent> events_;
     // For each part: the index of its loader in loaders_, -1 for the model's own deck, none
     // without a deck.
     QList<std::optional<qsizetype>> partDecks_;

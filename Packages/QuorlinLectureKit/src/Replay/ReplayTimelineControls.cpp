@@ -22,11 +22,16 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-// The marks of the loaded session, placed by time over the strip's width (not clamped).
+// The marks of the loaded session, placed by time over the strip's width (not clamped). They are
+// taken from the model when the session changes and drawn again only then (or at a new width),
+// not with the clock; where several fall on one column of pixels one dot, and the last bookmark
+// over it, stands for them all.
 class MarkersStrip : public QWidget {
 public:
     MarkersStrip(SessionReplayModel& model, ReplayTimelineControls& owner)
@@ -36,6 +41,8 @@ public:
     {
         setFixedHeight(10);
         setMouseTracking(true);
+        connect(&model_, &SessionReplayModel::sessionChanged, this, &MarkersStrip::reload);
+        reload();
     }
 
     std::optional<SessionTimelineMarker> bookmarkAt(const QPointF& point) const
@@ -43,22 +50,40 @@ public:
         return markerAt(point, true);
     }
 
-    // The mark nearest to `point` within reach of a click, of any kind or bookmarks only.
+    // The mark nearest to `point` within reach of a click, of any kind or bookmarks only; at equal
+    // distances a bookmark (the last listed) wins over a slide change (the first listed).
     std::optional<SessionTimelineMarker> markerAt(const QPointF& point, bool bookmarksOnly = false) const
     {
-        std::optional<SessionTimelineMarker> hit;
+        const double w = width();
+        if (!(w > 0) || byTime().empty())
+            return std::nullopt;
+        // Only the marks within reach, found among those in time order.
+        const auto first = std::lower_bound(byTime().begin(), byTime().end(), (point.x() - reach - 1) / w,
+            [this](qsizetype at, double fraction) { return model_.timelineFraction(markers().at(at)) < fraction; });
+        std::optional<qsizetype> hit;
         double nearest = reach + 1;
-        for (const SessionTimelineMarker& marker : model_.timelineMarkers()) {
+        for (auto it = first; it != byTime().end(); ++it) {
+            const SessionTimelineMarker& marker = markers().at(*it);
+            const double x = xOf(marker);
+            if (x > point.x() + reach + 1)
+                break;
             if (bookmarksOnly && marker.kind != SessionTimelineMarker::Kind::bookmark)
                 continue;
-            const double distance = std::abs(xOf(marker) - point.x());
-            // A bookmark wins over a slide change at the same place.
-            if (distance < nearest || (distance == nearest && marker.kind == SessionTimelineMarker::Kind::bookmark)) {
+            const double distance = std::abs(x - point.x());
+            const bool bookmark = marker.kind == SessionTimelineMarker::Kind::bookmark;
+            bool better = distance < nearest;
+            if (distance == nearest && hit) {
+                const SessionTimelineMarker& held = markers().at(*hit);
+                const bool heldBookmark = held.kind == SessionTimelineMarker::Kind::bookmark;
+                better = bookmark && (!heldBookmark || *it > *hit);
+                better = better || (!bookmark && !heldBookmark && *it < *hit);
+            }
+            if (better) {
                 nearest = distance;
-                hit = marker;
+                hit = *it;
             }
         }
-        return hit;
+        return hit ? std::optional(markers().at(*hit)) : std::nullopt;
     }
 
     static constexpr double reach = 4;
@@ -66,21 +91,23 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (columnsWidth_ != width())
+            placeColumns();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const qreal h = height();
-        for (const SessionTimelineMarker& marker : model_.timelineMarkers()) {
-            const qreal x = xOf(marker);
-            if (!std::isfinite(x))
+        painter.setBrush(ReplayStyle::white(0.35));
+        for (const Column& column : columns_) {
+            if (column.dot >= 0)
+                painter.drawEllipse(QPointF(xOf(markers().at(column.dot)), h / 2), 2, 2);
+        }
+        for (const Column& column : columns_) {
+            if (column.bookmark < 0)
                 continue;
-            if (marker.kind == SessionTimelineMarker::Kind::slideChanged) {
-                painter.setBrush(ReplayStyle::white(0.35));
-                painter.drawEllipse(QPointF(x, h / 2), 2, 2);
-            } else {
-                painter.setBrush(ReplayStyle::bookmarkColor(marker.category));
-                painter.drawRoundedRect(QRectF(x - 1, 1, 2, std::max<qreal>(0, h - 2)), 1, 1);
-            }
+            const SessionTimelineMarker& marker = markers().at(column.bookmark);
+            painter.setBrush(ReplayStyle::bookmarkColor(marker.category));
+            painter.drawRoundedRect(QRectF(xOf(marker) - 1, 1, 2, std::max<qreal>(0, h - 2)), 1, 1);
         }
     }
 
@@ -131,8 +158,52 @@ protected:
 private:
     qreal xOf(const SessionTimelineMarker& marker) const { return model_.timelineFraction(marker) * width(); }
 
+    // The model's marks (kept by the model with its session, in list order), and the positions
+    // of those of finite times in time order.
+    const QList<SessionTimelineMarker>& markers() const { return model_.timelineMarkers(); }
+    const std::vector<qsizetype>& byTime() const { return model_.timelineMarkersByTime(); }
+
+    void reload()
+    {
+        columnsWidth_ = -1;
+        update();
+    }
+
+    // Which marks a paint draws at this width: in each column of pixels the first slide change
+    // (as a dot) and the last listed bookmark (drawn over the dots).
+    void placeColumns()
+    {
+        columnsWidth_ = width();
+        const int count = std::max(1, columnsWidth_) + 9;
+        std::vector<Column> columns(static_cast<size_t>(count));
+        for (const qsizetype at : byTime()) {
+            const SessionTimelineMarker& marker = markers().at(at);
+            const qreal x = xOf(marker);
+            if (!(x >= -4 && x <= columnsWidth_ + 4))
+                continue;
+            Column& column = columns[size_t(std::clamp<qsizetype>(qsizetype(std::floor(x)) + 4, 0, count - 1))];
+            if (marker.kind == SessionTimelineMarker::Kind::bookmark)
+                column.bookmark = std::max(column.bookmark, at);
+            else if (column.dot < 0 || at < column.dot)
+                column.dot = at;
+        }
+        columns_.clear();
+        for (const Column& column : columns) {
+            if (column.dot >= 0 || column.bookmark >= 0)
+                columns_.push_back(column);
+        }
+    }
+
+    struct Column {
+        qsizetype dot = -1;
+        qsizetype bookmark = -1;
+    };
+
     SessionReplayModel& model_;
     ReplayTimelineControls& owner_;
+    // What a paint draws, for the width it was placed at.
+    std::vector<Column> columns_;
+    int columnsWidth_ = -1;
 };
 
 // The seek slider, in milliseconds: a click on the bar moves the knob right there (and a drag may
@@ -259,5 +330,4 @@ void ReplayTimelineControls::refresh()
     updatingSlider_ = false;
     slider_->setEnabled(state.canUsePlaybackControls);
     split_->setEnabled(state.canSplitAtCurrentTime && !splitting_);
-    markers_->update();
 }

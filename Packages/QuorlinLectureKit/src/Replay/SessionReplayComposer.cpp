@@ -82,81 +82,15 @@ SessionReplayDrawingSnapshot composeDrawings(const QList<SessionTimedEvent>& eve
 
 SessionReplayDrawingSnapshot composeShownPage(const QList<SessionTimedEvent>& events, double time)
 {
-    return composeShownPage(events, ShownPageIndex::of(events), time);
-}
-
-ShownPageIndex ShownPageIndex::of(const QList<SessionTimedEvent>& events)
-{
-    ShownPageIndex index;
-    index.startPage = SessionReplayComposer::startPage(events);
-    for (qsizetype at = 0; at < events.size(); ++at) {
-        const SessionEvent& event = events.at(at).event;
-        switch (event.kind) {
-        case SessionEvent::Kind::slideChanged:
-        case SessionEvent::Kind::timerStarted:
-        case SessionEvent::Kind::timerPaused:
-        case SessionEvent::Kind::timerReset:
-            index.slidesAndTimer.push_back({ events.at(at).elapsedSeconds, event.kind, event.index });
-            break;
-        case SessionEvent::Kind::drawingAdded:
-        case SessionEvent::Kind::pageReplaced:
-        case SessionEvent::Kind::pageCleared:
-            index.inkByPage[event.index].push_back(at);
-            break;
-        case SessionEvent::Kind::bookmark:
-            break;
-        }
-    }
-    return index;
-}
-
-SessionReplayDrawingSnapshot composeShownPage(
-    const QList<SessionTimedEvent>& events, const ShownPageIndex& index, double time)
-{
-    // First the page and the timer at that moment, then the ink events of that page alone; the
-    // page's items are referenced, not copied, until the survivors are converted.
+    const SessionReplaySnapshot stored = compose(events, time);
     SessionReplayDrawingSnapshot snapshot;
-    if (time >= 0)
-        snapshot.slideIndex = index.startPage;
-    for (const ShownPageIndex::Step& step : index.slidesAndTimer) {
-        if (step.time <= time)
-            applySlideAndTimer(step.kind, step.index, snapshot);
-    }
-    const auto page = index.inkByPage.constFind(snapshot.slideIndex);
-    if (page == index.inkByPage.constEnd())
-        return snapshot;
-    bool pageTouched = false;
-    QList<const SerializedDrawnItem*> items;
-    for (const qsizetype at : *page) {
-        if (at < 0 || at >= events.size())
-            continue;
-        const SessionTimedEvent& timed = events.at(at);
-        if (!(timed.elapsedSeconds <= time) || timed.event.index != snapshot.slideIndex)
-            continue;
-        switch (timed.event.kind) {
-        case SessionEvent::Kind::drawingAdded:
-            items.append(&timed.event.item);
-            pageTouched = true;
-            break;
-        case SessionEvent::Kind::pageReplaced:
-            items.clear();
-            for (const SerializedDrawnItem& item : timed.event.items)
-                items.append(&item);
-            pageTouched = true;
-            break;
-        case SessionEvent::Kind::pageCleared:
-            items.clear();
-            pageTouched = true;
-            break;
-        default:
-            break;
-        }
-    }
-    if (pageTouched) {
-        QList<DrawnItem>& converted = snapshot.drawings[snapshot.slideIndex];
-        converted.reserve(items.size());
-        for (const SerializedDrawnItem* item : items)
-            converted.append(item->drawnItem());
+    snapshot.slideIndex = stored.slideIndex;
+    snapshot.timerRunning = stored.timerRunning;
+    if (const auto page = stored.drawings.constFind(stored.slideIndex); page != stored.drawings.constEnd()) {
+        QList<DrawnItem>& items = snapshot.drawings[stored.slideIndex];
+        items.reserve(page->size());
+        for (const SerializedDrawnItem& item : *page)
+            items.append(item.drawnItem());
     }
     return snapshot;
 }

@@ -2,11 +2,9 @@
 
 #include <QuorlinLectureKit/Sessions/SessionEvent.h>
 
-#include <QHash>
 #include <QList>
 #include <QMap>
 
-#include <vector>
 
 // What a recorded lecture looked like at one moment: the page shown, the ink of every page
 // touched so far (a cleared page keeps its entry, empty) and whether the lecture timer ran.
@@ -27,7 +25,7 @@ struct SessionReplayDrawingSnapshot {
 };
 
 // Rebuilds any moment of a session by replaying its events from the start. Pure: no state, no
-// files, no failure.
+// files, no failure. The walk is the reference: SessionReplayIndex answers the same without it.
 namespace SessionReplayComposer {
 
 // How soon after the start a slide change still tells the page the session started on: the
@@ -45,24 +43,6 @@ SessionReplayDrawingSnapshot composeDrawings(const QList<SessionTimedEvent>& eve
 // The same moment with the ink of the page shown only (the other pages are left out): what a
 // frame of the replay draws, without converting the ink of every page touched so far.
 SessionReplayDrawingSnapshot composeShownPage(const QList<SessionTimedEvent>& events, double time);
-// A session's events arranged for composeShownPage at any moment without walking them all: its
-// slide and timer events in list order, and the positions of each page's ink events. Built once
-// for a list and valid for that list only.
-struct ShownPageIndex {
-    struct Step {
-        double time = 0.0;
-        SessionEvent::Kind kind = SessionEvent::Kind::slideChanged;
-        qint64 index = 0;
-    };
-    qint64 startPage = 0;
-    std::vector<Step> slidesAndTimer;
-    QHash<qint64, std::vector<qsizetype>> inkByPage;
-
-    static ShownPageIndex of(const QList<SessionTimedEvent>& events);
-};
-// The same moment as composeShownPage(events, time), read through the list's index.
-SessionReplayDrawingSnapshot composeShownPage(
-    const QList<SessionTimedEvent>& events, const ShownPageIndex& index, double time);
 // The index of the last slide change in the list, whatever its time; 0 without one.
 qint64 slideIndexAfter(const QList<SessionTimedEvent>& events);
 

@@ -4,6 +4,7 @@
 #include "Export/SessionExportSettings.h"
 #include "Export/SessionReplayExports.h"
 #include "Library/SessionLibrary.h"
+#include "Replay/SessionReplayIndex.h"
 #include "Replay/SessionReplayModel.h"
 #include "Sessions/SessionDeckParts.h"
 
@@ -176,17 +177,20 @@ void SessionReplayExportController::cancelExport()
 
 void SessionReplayExportController::exportCurrentAnnotationsPNG()
 {
-    const SessionReplayDrawingSnapshot snapshot = model_.currentDrawingSnapshot();
-    const QList<DrawnItem> items = snapshot.currentPageDrawings();
-    if (items.isEmpty()) {
+    // The page's ink is looked up here and made into drawings on the worker: a page may hold a
+    // great many.
+    const std::shared_ptr<const SessionReplayIndex> index = model_.replayIndex();
+    const double time = model_.currentTime();
+    const qint64 page = index ? index->slideIndexAt(time) : 0;
+    if (!index || index->inkAt(page, time).size() == 0) {
         fail(SessionReplayExports::noAnnotationsMessage());
         return;
     }
     const std::optional<QString> destination = askDestination(
         L::t(QStringLiteral("주석 PNG 내보내기"), QStringLiteral("Export Annotations PNG")),
         SessionReplayExports::proposedAnnotationFileName(model_.sessionFileName(),
-            model_.deckPageIndex(snapshot.slideIndex),
-            model_.hasDeckParts() ? std::optional(SessionDeckParts::partOfPage(snapshot.slideIndex)) : std::nullopt),
+            model_.deckPageIndex(page),
+            model_.hasDeckParts() ? std::optional(SessionDeckParts::partOfPage(page)) : std::nullopt),
         QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
     if (!destination)
         return;
@@ -194,7 +198,8 @@ void SessionReplayExportController::exportCurrentAnnotationsPNG()
     // A large slide takes a while to draw and compress: on a worker, so the window goes on.
     const QString path = *destination;
     QPointer<SessionReplayExportController> self(this);
-    QtConcurrent::run([items, settings, path] {
+    QtConcurrent::run([index, time, settings, path] {
+        const QList<DrawnItem> items = index->composeShownPage(time).currentPageDrawings();
         const QImage image
             = SessionReplayExports::renderAnnotations(items, settings.annotationWidth, settings.annotationHeight);
         QString error;

@@ -13,10 +13,12 @@
 #include <QuorlinPlatform/Media/DecodedAudioPlaybackEngine.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -41,14 +43,6 @@ SessionReplayModel::SessionReplayModel(QObject* parent, PlayerFactory playerFact
     connect(scrubBurstTimer_, &QTimer::timeout, this, &SessionReplayModel::endScrubBurst);
 }
 
-SessionReplayModel::~SessionReplayModel()
-{
-    playbackTimer_->stop();
-    scrubBurstTimer_->stop();
-    if (audioPlayer_)
-        audioPlayer_->pause();
-}
-
 // MARK: Loading
 
 bool SessionReplayModel::isOpenableDeckPath(const QString& path)
@@ -64,12 +58,11 @@ bool SessionReplayModel::isOpenableDeckPath(const QString& path)
 void SessionReplayModel::clearLoadedSession()
 {
     emit objectWillChange();
-    session_.reset();
-    shownPageIndex_ = {};
+    putAwaySession();
     sessionFileName_.reset();
     sessionURL_.reset();
     audioURL_.reset();
-    transcript_.reset();
+    setTranscript(std::nullopt);
     const bool hadRefused = !refusedSidecars_.isEmpty();
     refusedSidecars_.clear();
     ++deckGeneration_;
@@ -89,6 +82,11 @@ struct SessionReplayModel::PreparedSession {
     QUrl url;
     QString path;
     std::optional<LectureSession> session;
+    // Over the events as the page numbers of several decks have them (the session's own without).
+    std::shared_ptr<const SessionReplayIndex> index;
+    QList<SessionTimelineMarker> markers;
+    std::vector<qsizetype> markersByTime;
+    QList<SessionPageActivity> activities;
     std::optional<QString> audioPath;
     std::optional<SessionTranscriber::Transcript> transcript;
     QList<SessionFiles::RefusedSidecar> refusedSidecars;
@@ -123,22 +121,105 @@ QThreadPool* sessionLoadPool()
     return applicationThreadPool(pool, 2);
 }
 
+// The positions of the marks of finite times, in time order (then list order).
+std::vector<qsizetype> markersInTimeOrder(const QList<SessionTimelineMarker>& markers)
+{
+    std::vector<qsizetype> order;
+    order.reserve(size_t(markers.size()));
+    for (qsizetype at = 0; at < markers.size(); ++at) {
+        if (std::isfinite(markers.at(at).elapsedSeconds))
+            order.push_back(at);
+    }
+    const auto earlier
+        = [&markers](qsizetype a, qsizetype b) { return markers.at(a).elapsedSeconds < markers.at(b).elapsedSeconds; };
+    if (!std::is_sorted(order.begin(), order.end(), earlier))
+        std::stable_sort(order.begin(), order.end(), earlier);
+    return order;
+}
+
+// How long a session replays: its own length, none when that is not a number or below zero (a
+// recovered one runs on past its last event to the end of its audio).
+double replayLength(const LectureSession& session)
+{
+    const double length = session.duration();
+    return std::isfinite(length) && length > 0 ? length : 0;
+}
+
+// An index that is freed on a worker when the last holder on the window's thread lets it go: a
+// long lecture's events take a moment to free.
+std::shared_ptr<const SessionReplayIndex> madeIndex(const QList<SessionTimedEvent>& events)
+{
+    return std::shared_ptr<const SessionReplayIndex>(new SessionReplayIndex(events), [](const SessionReplayIndex* index) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application || QThread::currentThread() != application->thread()) {
+            delete index;
+            return;
+        }
+        sessionLoadPool()->start([index] { delete index; });
+    });
+}
+
 } // namespace
+
+void SessionReplayModel::putAwaySession()
+{
+    // Freed on a worker (see madeIndex): the events are shared by the session and its index,
+    // the marks may be a great many.
+    struct PutAway {
+        std::optional<LectureSession> session;
+        std::shared_ptr<const SessionReplayIndex> index;
+        QList<SessionTimelineMarker> markers;
+        std::vector<qsizetype> markersByTime;
+        QList<SessionPageActivity> activities;
+    };
+    auto putAway = std::make_shared<PutAway>(PutAway { std::exchange(session_, std::nullopt), std::move(index_),
+        std::exchange(markers_, {}), std::exchange(markersByTime_, {}), std::exchange(activities_, {}) });
+    index_.reset();
+    if (!putAway->session && !putAway->index)
+        return;
+    sessionLoadPool()->start([putAway = std::move(putAway)]() mutable { putAway.reset(); });
+}
 
 bool SessionReplayModel::waitForBackgroundReads(int timeoutMs)
 {
     return sessionLoadPool()->waitForDone(timeoutMs);
 }
 
+SessionReplayModel::~SessionReplayModel()
+{
+    putAwaySession();
+    // A session still being read is no longer wanted: its worker stops at its next piece, so
+    // that nothing (Quorlin's quit included) waits for the rest of a long file.
+    if (auto* watcher = static_cast<QFutureWatcher<BackgroundLoadStep>*>(loadWatcher_.data())) {
+        watcher->disconnect(this);
+        watcher->cancel();
+    }
+    playbackTimer_->stop();
+    scrubBurstTimer_->stop();
+    if (audioPlayer_)
+        audioPlayer_->pause();
+}
+
 // Runs on any thread: files and plain values only.
-SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url)
+SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url, const std::function<bool()>& stop)
 {
     PreparedSession prepared;
     prepared.url = url;
     prepared.path = url.toLocalFile();
-    prepared.session = SessionFileReading::read(prepared.path, prepared.failure);
+    prepared.session = SessionFileReading::read(prepared.path, prepared.failure, stop);
+    if (stop && stop())
+        prepared.session.reset();
     if (!prepared.session)
         return prepared;
+    // Whatever is derived from all the events is derived here once, not on the window's thread
+    // and not on every frame.
+    const QList<SessionTimedEvent> pageLine = prepared.session->deckParts.isEmpty()
+        ? prepared.session->events
+        : SessionDeckParts::pageLineEvents(*prepared.session);
+    prepared.index = madeIndex(pageLine);
+    prepared.markers = SessionActivityAnalyzer::timelineMarkers(pageLine);
+    prepared.markersByTime = markersInTimeOrder(prepared.markers);
+    prepared.activities = SessionActivityAnalyzer::pageActivities(pageLine, replayLength(*prepared.session));
     // Audio: only the session's own file (SessionFiles), when it exists.
     prepared.audioPath = prepared.session->audioPath(prepared.path, true);
     prepared.refusedSidecars = prepared.session->refusedSidecars(prepared.path);
@@ -241,7 +322,8 @@ void SessionReplayModel::loadInBackground(const QUrl& url)
             promise.addResult(BackgroundLoadStep { std::move(hint), nullptr });
         if (promise.isCanceled())
             return;
-        auto prepared = std::make_shared<PreparedSession>(prepare(url));
+        // A read no longer wanted (superseded, or the model is gone) stops between two pieces.
+        auto prepared = std::make_shared<PreparedSession>(prepare(url, [&promise] { return promise.isCanceled(); }));
         if (!promise.isCanceled())
             promise.addResult(BackgroundLoadStep { std::nullopt, std::move(prepared) });
     }));
@@ -260,10 +342,13 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     }
 
     emit objectWillChange();
+    putAwaySession();
     session_ = std::move(prepared.session);
+    index_ = std::move(prepared.index);
+    markers_ = std::move(prepared.markers);
+    markersByTime_ = std::move(prepared.markersByTime);
+    activities_ = std::move(prepared.activities);
     startDeckParts();
-    // Over the events as the page numbers of several decks have them (the session's own without).
-    shownPageIndex_ = SessionReplayComposer::ShownPageIndex::of(pageLineEvents());
     sessionFileName_ = QFileInfo(prepared.path).fileName();
     sessionURL_ = prepared.url;
     currentTime_ = 0;
@@ -291,7 +376,7 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     emit audioURLChanged();
 
     emit objectWillChange();
-    transcript_ = std::move(prepared.transcript);
+    setTranscript(std::move(prepared.transcript));
     emit transcriptChanged();
     refusedSidecars_ = std::move(prepared.refusedSidecars);
     for (const SessionFiles::RefusedSidecar& refused : std::as_const(refusedSidecars_)) {
@@ -435,6 +520,31 @@ void SessionReplayModel::togglePlay()
         play();
 }
 
+SessionAudioPlacement SessionReplayModel::audioPlacement() const
+{
+    return session_ ? SessionAudioPlacement::of(*session_) : SessionAudioPlacement {};
+}
+
+void SessionReplayModel::startVoiceAt(double time)
+{
+    voicePending_ = false;
+    if (!audioPlayer_)
+        return;
+    const double audioTime = audioPlacement().audioTime(time);
+    if (audioTime < 0) {
+        // Before the microphone started: the clock runs on its own, and the voice comes in when
+        // the clock reaches it (tick).
+        audioPlayer_->pause();
+        audioPlayer_->seek(0);
+        voicePending_ = true;
+        return;
+    }
+    audioPlayer_->seek(audioTime);
+    audioPlayer_->play();
+    lastHeardPosition_ = audioTime;
+    audioWaitTicks_ = 0;
+}
+
 void SessionReplayModel::play()
 {
     const double end = duration();
@@ -445,11 +555,7 @@ void SessionReplayModel::play()
     // A burst started by a seek just before must not stop the audio that starts now.
     scrubBurstTimer_->stop();
     setPlaying(true);
-    if (audioPlayer_) {
-        audioPlayer_->seek(currentTime_);
-        audioPlayer_->play();
-    }
-    lastHeardPosition_ = currentTime_;
+    startVoiceAt(currentTime_);
     audioWaitTicks_ = 0;
     playbackTimer_->start();
 }
@@ -458,6 +564,7 @@ void SessionReplayModel::pause()
 {
     setPlaying(false);
     playbackTimer_->stop();
+    voicePending_ = false;
     if (audioPlayer_)
         audioPlayer_->pause();
 }
@@ -465,7 +572,11 @@ void SessionReplayModel::pause()
 void SessionReplayModel::tick()
 {
     double next = currentTime_ + tickInterval;
-    if (audioPlayer_ && audioPlayer_->isPlaying()) {
+    if (audioPlayer_ && voicePending_) {
+        // The voice begins on this beat, from where the clock now is.
+        if (isPlaying_ && audioPlacement().audioTime(next) >= 0)
+            startVoiceAt(next);
+    } else if (audioPlayer_ && audioPlayer_->isPlaying()) {
         // The clock follows the sound heard, so ink and voice stay together. While the sound
         // stands still (it starts a moment after play, or the output stalls) the clock waits a
         // few beats for it, then runs on its own until the sound moves again.
@@ -473,7 +584,7 @@ void SessionReplayModel::tick()
         if (heard != lastHeardPosition_) {
             lastHeardPosition_ = heard;
             audioWaitTicks_ = 0;
-            next = heard;
+            next = audioPlacement().sessionTime(heard);
         } else if (++audioWaitTicks_ <= maximumAudioWaitTicks) {
             next = currentTime_;
         }
@@ -493,9 +604,17 @@ void SessionReplayModel::seek(double time)
     if (!(target >= 0))
         target = 0;
     setCurrentTime(target);
-    if (audioPlayer_)
-        audioPlayer_->seek(currentTime_);
-    if (!isPlaying_ && audioPlayer_)
+    if (!audioPlayer_)
+        return;
+    if (isPlaying_) {
+        // The voice goes on from there, or waits for the clock when the place lies before it.
+        startVoiceAt(currentTime_);
+        return;
+    }
+    const double audioTime = audioPlacement().audioTime(currentTime_);
+    audioPlayer_->seek(std::max(0.0, audioTime));
+    // Before the voice begins there is nothing to hear.
+    if (audioTime >= 0)
         playScrubBurst();
 }
 
@@ -552,7 +671,7 @@ void SessionReplayModel::startTranscription(
             }
             if (self && self->sessionURL_ && self->sessionURL_->toLocalFile() == sessionPath) {
                 emit self->objectWillChange();
-                self->transcript_ = transcript;
+                self->setTranscript(transcript);
                 emit self->transcriptChanged();
             }
             done(std::nullopt);
@@ -564,26 +683,57 @@ bool SessionReplayModel::shouldSuppressTranscriptionError(const SessionTranscrib
     return error.kind == SessionTranscriber::TranscribeError::Kind::permissionDeniedAfterInitialRequest;
 }
 
-std::optional<SessionTranscriber::Segment> SessionReplayModel::currentTranscriptSegment() const
+void SessionReplayModel::setTranscript(std::optional<SessionTranscriber::Transcript> transcript)
+{
+    transcript_ = std::move(transcript);
+    transcriptInOrder_ = !transcript_
+        || std::is_sorted(transcript_->segments.cbegin(), transcript_->segments.cend(),
+            [](const SessionTranscriber::Segment& a, const SessionTranscriber::Segment& b) { return a.t < b.t; });
+}
+
+std::optional<qsizetype> SessionReplayModel::lastStartedSegment() const
 {
     if (!transcript_)
         return std::nullopt;
+    // A segment's time is of the audio file: it starts on the session clock where the voice
+    // lies. The last in list order that has started by the clock.
+    const SessionAudioPlacement placement = audioPlacement();
+    const auto started = [&](const SessionTranscriber::Segment& segment) {
+        return placement.sessionTime(segment.t) <= currentTime_;
+    };
     const auto& segments = transcript_->segments;
-    for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
-        if (it->t <= currentTime_)
-            return *it;
+    if (transcriptInOrder_) {
+        const qsizetype count = std::partition_point(segments.cbegin(), segments.cend(), started) - segments.cbegin();
+        return count > 0 ? std::optional<qsizetype>(count - 1) : std::nullopt;
+    }
+    for (qsizetype i = segments.size() - 1; i >= 0; --i) {
+        if (started(segments.at(i)))
+            return i;
     }
     return std::nullopt;
 }
 
+std::optional<SessionTranscriber::Segment> SessionReplayModel::currentTranscriptSegment() const
+{
+    const std::optional<qsizetype> at = lastStartedSegment();
+    return at ? std::optional(transcript_->segments.at(*at)) : std::nullopt;
+}
+
 std::optional<qsizetype> SessionReplayModel::currentTranscriptSegmentIndex() const
 {
-    const auto current = currentTranscriptSegment();
-    if (!current)
+    const std::optional<qsizetype> at = lastStartedSegment();
+    if (!at)
         return std::nullopt;
+    // The first segment starting when the current one does.
     const auto& segments = transcript_->segments;
+    const double start = segments.at(*at).t;
+    if (transcriptInOrder_) {
+        return std::lower_bound(segments.cbegin(), segments.cend(), start,
+                   [](const SessionTranscriber::Segment& segment, double t) { return segment.t < t; })
+            - segments.cbegin();
+    }
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        if (segments.at(i).t == current->t)
+        if (segments.at(i).t == start)
             return i;
     }
     return std::nullopt;
@@ -597,6 +747,7 @@ std::optional<SessionReplayTranscriptPanelState> SessionReplayModel::transcriptP
     state.locale = transcript_->locale;
     state.segments = transcript_->segments;
     state.scrollTrigger = currentTime_;
+    state.audioStartOffset = audioStartOffset();
     state.currentSegmentIndex = currentTranscriptSegmentIndex();
     if (const auto current = currentTranscriptSegment())
         state.currentSegmentStartTime = current->t;
@@ -607,12 +758,7 @@ std::optional<SessionReplayTranscriptPanelState> SessionReplayModel::transcriptP
 
 double SessionReplayModel::duration() const
 {
-    if (!session_)
-        return 0;
-    // The session's own length (a recovered one runs on past its last event to the end of its
-    // audio). A stored time that is not a number or below zero gives a session without length.
-    const double length = session_->duration();
-    return std::isfinite(length) && length > 0 ? length : 0;
+    return session_ ? replayLength(*session_) : 0;
 }
 
 bool SessionReplayModel::deckLoaded() const
@@ -637,8 +783,7 @@ bool SessionReplayModel::hasExportableEvents() const
 
 double SessionReplayModel::audioStartOffset() const
 {
-    const double offset = session_ ? session_->audioStartOffset.value_or(0) : 0;
-    return std::isfinite(offset) && offset >= 0 ? offset : 0;
+    return audioPlacement().offset;
 }
 
 SessionReplayToolbarState SessionReplayModel::toolbarState() const
@@ -684,8 +829,7 @@ std::optional<SessionReplaySplitRequest> SessionReplayModel::currentSplitRequest
 QList<SessionPageActivity> SessionReplayModel::pageActivities() const
 {
     // On the page line, so that page p of one deck and page p of another are two pages.
-    return session_ ? SessionActivityAnalyzer::pageActivities(pageLineEvents(), duration())
-                    : QList<SessionPageActivity>();
+    return activities_;
 }
 
 QList<SessionReplayPageActivityBar> SessionReplayModel::pageActivityBars(const QList<SessionPageActivity>& activities)
@@ -733,17 +877,17 @@ QString SessionReplayPageActivityBar::label() const
     return namesDeckPart ? QString::number(deckPart + 1) + QChar(0x00B7) + page : page;
 }
 
-QList<SessionTimelineMarker> SessionReplayModel::timelineMarkers() const
+const QList<SessionTimelineMarker>& SessionReplayModel::timelineMarkers() const
 {
     // A session on several decks marks where each later part begins, its first page coming on.
-    return session_ ? SessionActivityAnalyzer::timelineMarkers(pageLineEvents()) : QList<SessionTimelineMarker>();
+    return markers_;
 }
 
 std::optional<double> SessionReplayModel::firstShownTime(qint64 pageIndex) const
 {
     if (!session_ || pageIndex < 0)
         return std::nullopt;
-    if (pageIndex == shownPageIndex_.startPage)
+    if (pageIndex == index_->startPage())
         return 0.0;
     std::optional<double> inked;
     for (const SessionTimedEvent& timed : pageLineEvents()) {
@@ -769,14 +913,14 @@ SessionReplayDrawingSnapshot SessionReplayModel::compose(double time) const
 {
     if (!session_)
         return {};
-    return SessionReplayComposer::composeDrawings(pageLineEvents(), time);
+    return index_->composeDrawings(time);
 }
 
 SessionReplayDrawingSnapshot SessionReplayModel::composeShownPage(double time) const
 {
     if (!session_)
         return {};
-    return SessionReplayComposer::composeShownPage(pageLineEvents(), shownPageIndex_, time);
+    return index_->composeShownPage(time);
 }
 
 QRectF SessionReplayModel::slideContentRect(int page, const QRectF& rect) const

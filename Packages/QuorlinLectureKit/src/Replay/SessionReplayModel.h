@@ -3,7 +3,9 @@
 #include <QuorlinLectureKit/Export/SessionVideoExportModelProviding.h>
 #include <QuorlinLectureKit/Replay/SessionActivityAnalyzer.h>
 #include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
+#include <QuorlinLectureKit/Replay/SessionReplayIndex.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Sessions/SessionAudioPlacement.h>
 #include <QuorlinLectureKit/Sessions/SessionFiles.h>
 #include <QuorlinLectureKit/Sessions/SessionTranscriber.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QTimer;
 class ReplayDeckParts;
@@ -65,6 +68,10 @@ struct SessionReplayTranscriptPanelState {
     double scrollTrigger = 0.0;
     std::optional<qsizetype> currentSegmentIndex;
     std::optional<double> currentSegmentStartTime;
+    // Where the voice lies on the session clock: a segment's time (of the audio file) plus this
+    // is when it is heard in the replay.
+    double audioStartOffset = 0.0;
+    double sessionTime(const SessionTranscriber::Segment& segment) const { return segment.t + audioStartOffset; }
     bool isCurrent(const SessionTranscriber::Segment& segment) const
     {
         return currentSegmentStartTime && *currentSegmentStartTime == segment.t;
@@ -104,8 +111,12 @@ struct SessionReplaySplitRequest {
 
 // The replay state of one loaded lecture session: the decoded record, a deck loader of its own,
 // the audio player, the transcript beside the JSON and the replay clock (session time in
-// seconds; the audio file's start is time 0). Every value the window shows is derived afresh
-// from this state on each read. It is what the video exporter reads of a session. GUI thread only.
+// seconds). The voice lies on the session clock at audioStartOffset, as in the film: the clock
+// follows the sound heard, moved by the offset, runs on its own before the voice begins, and the
+// transcript's times (of the audio file) are read on the session clock the same way. The values
+// drawn from all the events (their index, the marks, the page activity) are made once per
+// session; the rest is derived from this state on each read. It is what the video exporter reads
+// of a session. GUI thread only.
 //
 // A session joined from lectures on different decks (LectureSession::deckParts) is composed on
 // one page line (SessionDeckParts): the slide index of a snapshot names the part and its page,
@@ -217,6 +228,8 @@ public:
     bool hasExportableEvents() const override;
     std::optional<QUrl> exportAudioURL() const override { return audioURL_; }
     double audioStartOffset() const override;
+    // Where the voice lies on the session clock (offset 0 without a session).
+    SessionAudioPlacement audioPlacement() const;
     SessionReplayToolbarState toolbarState() const;
     SessionReplayTimelineControlsState timelineControlsState() const;
     bool canSplitAtCurrentTime() const;
@@ -226,7 +239,10 @@ public:
     static QList<SessionReplayPageActivityBar> pageActivityBars(const QList<SessionPageActivity>& activities);
     // Page activities, bars, markers and first-shown times are of the page line: for a session on
     // several decks each part's pages are pages of their own, and each later part's start is marked.
-    QList<SessionTimelineMarker> timelineMarkers() const;
+    const QList<SessionTimelineMarker>& timelineMarkers() const;
+    // The positions in timelineMarkers() of the marks of finite times, in time order (made with
+    // the session, off this thread when it was read in the background).
+    const std::vector<qsizetype>& timelineMarkersByTime() const { return markersByTime_; }
     // When the page first comes on screen (page 0 at the start; else its first slide change, or
     // the first ink put on it); none for a page the session never showed.
     std::optional<double> firstShownTime(qint64 pageIndex) const;
@@ -235,6 +251,10 @@ public:
     // The moment with the ink of the page shown only (what the canvas draws).
     SessionReplayDrawingSnapshot composeShownPage(double time) const;
     SessionReplayDrawingSnapshot currentDrawingSnapshot() const { return composeShownPage(currentTime_); }
+    // The loaded session's events on its page line, arranged for composing any moment (built with
+    // the session, off this thread when it was loaded in the background); none without a session.
+    // Whoever holds it may read it on any thread.
+    std::shared_ptr<const SessionReplayIndex> replayIndex() const { return index_; }
     QRectF slideContentRect(int page, const QRectF& rect) const override;
     std::optional<QImage> slideImage(int page, const QSizeF& targetSize) const;
     std::optional<QImage> slideImage(int page, const QSizeF& targetSize) override
@@ -272,7 +292,7 @@ public:
     struct PreparedSession;
 
 private:
-    static PreparedSession prepare(const QUrl& url);
+    static PreparedSession prepare(const QUrl& url, const std::function<bool()>& stop = {});
     void beginLoad();
     void cancelBackgroundLoad();
     void startHintedDeck(const QString& path);
@@ -287,26 +307,39 @@ private:
     bool firstDeckMissing() const;
     const QList<SessionTimedEvent>& pageLineEvents() const;
     void clearLoadedSession();
+    // Lets go of the session and what was made from it (freed on a worker).
+    void putAwaySession();
     void playScrubBurst();
+    void startVoiceAt(double time);
+    void setTranscript(std::optional<SessionTranscriber::Transcript> transcript);
+    std::optional<qsizetype> lastStartedSegment() const;
 
     PlayerFactory playerFactory_;
     std::optional<LectureSession> session_;
-    // The shown page's events at hand for each frame (built with session_).
-    SessionReplayComposer::ShownPageIndex shownPageIndex_;
+    // Built with session_ (see replayIndex), and what is derived from all its events once.
+    std::shared_ptr<const SessionReplayIndex> index_;
+    QList<SessionTimelineMarker> markers_;
+    std::vector<qsizetype> markersByTime_;
+    QList<SessionPageActivity> activities_;
     double currentTime_ = 0.0;
     bool isPlaying_ = false;
     std::optional<QString> sessionFileName_;
     std::unique_ptr<SlideDeckLoader> deck_;
     std::optional<QUrl> audioURL_;
     std::optional<SessionTranscriber::Transcript> transcript_;
+    // Its segments stand in the order of their times (the lookup then searches instead of walks).
+    bool transcriptInOrder_ = true;
     QList<SessionFiles::RefusedSidecar> refusedSidecars_;
     QTimer* playbackTimer_ = nullptr;
     std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
     std::optional<MediaPlaybackEngine::SoundFailure> silentReason_;
     std::optional<QUrl> sessionURL_;
     QTimer* scrubBurstTimer_ = nullptr;
-    // The sound's position at the last beat (the clock waits while it stands still).
+    // The sound's position at the last beat, on the audio file's time line (the clock waits while
+    // it stands still).
     double lastHeardPosition_ = 0.0;
+    // Playing from before the voice's start: the player starts when the clock reaches it.
+    bool voicePending_ = false;
     int audioWaitTicks_ = 0;
     // Each deck load carries the generation it started in; a superseded one is dropped.
     quint64 deckGeneration_ = 0;

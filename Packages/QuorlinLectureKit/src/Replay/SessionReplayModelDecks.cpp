@@ -24,7 +24,7 @@ void SessionReplayModel::startDeckParts()
 
 const QList<SessionTimedEvent>& SessionReplayModel::pageLineEvents() const
 {
-    return deckParts_ ? deckParts_->events() : session_->events;
+    return index_->events();
 }
 
 bool SessionReplayModel::isDeckLoading() const

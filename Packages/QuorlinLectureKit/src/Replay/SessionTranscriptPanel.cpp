@@ -2,6 +2,7 @@
 
 #include "Replay/ReplayStyle.h"
 #include "Replay/SessionReplayModel.h"
+#include "Sessions/SessionAudioPlacement.h"
 
 #include <QuorlinCore/Design/SymbolIcon.h>
 #include <QuorlinCore/Localization/L.h>
@@ -37,7 +38,7 @@ QFont textFont(bool current)
 } // namespace
 
 // The transcript's segments and which of them are current (all those starting at the current
-// segment's time).
+// segment's time). A row's time is when it is heard on the session clock.
 class TranscriptSegmentList : public QAbstractListModel {
 public:
     static constexpr int timeRole = Qt::UserRole + 1;
@@ -45,11 +46,13 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setSegments(QList<SessionTranscriber::Segment> segments, std::optional<double> currentStart)
+    void setSegments(
+        QList<SessionTranscriber::Segment> segments, std::optional<double> currentStart, double audioStartOffset)
     {
         beginResetModel();
         segments_ = std::move(segments);
         currentStart_ = currentStart;
+        audioStartOffset_ = audioStartOffset;
         endResetModel();
     }
 
@@ -84,7 +87,7 @@ public:
         case Qt::ToolTipRole:
             return segment.text;
         case timeRole:
-            return segment.t;
+            return SessionAudioPlacement { audioStartOffset_ }.sessionTime(segment.t);
         case currentRole:
             return currentStart_ && *currentStart_ == segment.t;
         default:
@@ -95,6 +98,7 @@ public:
 private:
     QList<SessionTranscriber::Segment> segments_;
     std::optional<double> currentStart_;
+    double audioStartOffset_ = 0.0;
 };
 
 namespace {
@@ -282,7 +286,8 @@ void SessionTranscriptPanel::rebuild()
     list_->setVisible(!empty);
     highlighted_ = state ? state->currentSegmentIndex : std::nullopt;
     highlightedStart_ = state ? state->currentSegmentStartTime : std::nullopt;
-    segments_->setSegments(state ? state->segments : QList<SessionTranscriber::Segment>(), highlightedStart_);
+    segments_->setSegments(state ? state->segments : QList<SessionTranscriber::Segment>(), highlightedStart_,
+        state ? state->audioStartOffset : 0.0);
     if (state)
         lastTrigger_ = state->scrollTrigger;
 }

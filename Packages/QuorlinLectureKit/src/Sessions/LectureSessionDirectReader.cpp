@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -561,10 +562,12 @@ public:
     {
     }
 
-    // Over what `device` reads from here on, at most `maximumSize` bytes.
-    Window(QIODevice& device, qint64 maximumSize)
+    // Over what `device` reads from here on, at most `maximumSize` bytes; the reading stops
+    // (failed) once `stop` answers true, looked at before each piece.
+    Window(QIODevice& device, qint64 maximumSize, std::function<bool()> stop = {})
         : device_(&device)
         , left_(maximumSize)
+        , stop_(std::move(stop))
     {
     }
 
@@ -615,6 +618,10 @@ private:
     {
         if (!device_ || left_ <= 0 || failed_)
             return false;
+        if (stop_ && stop_()) {
+            failed_ = true;
+            return false;
+        }
         if (at_ > 0) {
             buffer_.remove(0, at_);
             filled_ -= at_;
@@ -638,6 +645,7 @@ private:
 
     QIODevice* device_ = nullptr;
     qint64 left_ = 0;
+    std::function<bool()> stop_;
     QByteArray buffer_;
     qsizetype filled_ = 0;
     qsizetype at_ = 0;
@@ -730,8 +738,9 @@ std::optional<LectureSession> LectureSessionCoding::decodedDirectly(const QByteA
     return decodedFrom(window);
 }
 
-std::optional<LectureSession> LectureSessionCoding::decodedDirectly(QIODevice& device, qint64 maximumSize)
+std::optional<LectureSession> LectureSessionCoding::decodedDirectly(
+    QIODevice& device, qint64 maximumSize, const std::function<bool()>& stop)
 {
-    Window window(device, maximumSize);
+    Window window(device, maximumSize, stop);
     return decodedFrom(window);
 }

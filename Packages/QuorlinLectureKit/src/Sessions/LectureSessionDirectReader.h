@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -32,7 +33,9 @@ std::optional<SessionReadFailure> timesOutOfRange(const LectureSession& session)
 // decodedFromDocument, which also words the failure.
 std::optional<LectureSession> decodedDirectly(const QByteArray& json);
 // The same, reading `device` from where it stands a piece at a time (a long lecture's file is
-// never held whole); nothing also when it holds more than `maximumSize` bytes or cannot be read.
-std::optional<LectureSession> decodedDirectly(QIODevice& device, qint64 maximumSize);
+// never held whole); nothing also when it holds more than `maximumSize` bytes or cannot be read,
+// or when `stop` (asked before each piece) answers true: the reader is no longer wanted.
+std::optional<LectureSession> decodedDirectly(
+    QIODevice& device, qint64 maximumSize, const std::function<bool()>& stop = {});
 
 } // namespace LectureSessionCoding

@@ -224,8 +224,13 @@ std::optional<SerializedDrawnItem> SerializedDrawnItem::fromItem(const DrawnItem
 
 DrawnItem SerializedDrawnItem::drawnItem() const
 {
+    return drawnItem(QUuid::createUuid());
+}
+
+DrawnItem SerializedDrawnItem::drawnItem(const QUuid& id) const
+{
     const double alpha = opacity ? *opacity : 1.0;
-    return DrawnItem(QUuid::createUuid(), shape.drawShape(fontName), color.qColor(),
+    return DrawnItem(id, shape.drawShape(fontName), color.qColor(),
         fillColor ? std::optional<QColor>(fillColor->qColor()) : std::nullopt, lineWidth, filled,
         fillStyle.value_or(DrawFillStyle::solid), lineStyle.value_or(DrawLineStyle::solid), cornerRound.value_or(true),
         alpha == alpha ? limited(alpha) : 1.0, 0.0, std::nullopt);

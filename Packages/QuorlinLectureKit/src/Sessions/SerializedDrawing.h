@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -94,4 +95,6 @@ struct SerializedDrawnItem {
     static std::optional<SerializedDrawnItem> fromItem(const DrawnItem& item);
     // A live item with a fresh identity, creation time 0 and no lifetime; opacity limited to 0...1.
     DrawnItem drawnItem() const;
+    // The same with the given identity (a null one for an item only drawn: making identities costs).
+    DrawnItem drawnItem(const QUuid& id) const;
 };

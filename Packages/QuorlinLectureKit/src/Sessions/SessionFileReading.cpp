@@ -32,15 +32,18 @@ std::optional<QByteArray> SessionFileReading::readEnd(const QString& path)
     return file->read(endSize);
 }
 
-std::optional<LectureSession> SessionFileReading::read(const QString& path, SessionReadFailure& failure)
+std::optional<LectureSession> SessionFileReading::read(
+    const QString& path, SessionReadFailure& failure, const std::function<bool()>& stop)
 {
     // A session folder is anyone's to fill: only a regular file is read, and the open never waits.
     if (const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
         file && file->size() <= LectureSession::maximumFileSize) {
         if (std::optional<LectureSession> session
-            = LectureSessionCoding::decodedDirectly(*file, LectureSession::maximumFileSize))
+            = LectureSessionCoding::decodedDirectly(*file, LectureSession::maximumFileSize, stop))
             return session;
     }
+    if (stop && stop())
+        return std::nullopt;
     // The whole file for the document reader, which words what is wrong; a file that cannot be
     // had whole, the session reader words why.
     const std::optional<QByteArray> bytes = readWhole(path);

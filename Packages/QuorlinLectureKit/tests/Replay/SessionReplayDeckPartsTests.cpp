@@ -309,23 +309,24 @@ struct ReplayWindowOn {
         });
         return seen;
     }
-    QList<QLabel*> pageBars() const
-    {
-        return view().pageActivityRow()->findChildren<QLabel*>(QStringLiteral("replayPageBar"));
-    }
+    ReplayPageActivityRow* pageRow() const { return view().pageActivityRow(); }
     QToolButton* relocateButton() const
     {
         return view().toolbar()->findChild<QToolButton*>(QStringLiteral("replayRelocateDeck"));
     }
 };
 
-void leftClick(QWidget* widget)
+void leftClick(QWidget* widget, const QPointF& at)
 {
-    const QPointF at = QRectF(widget->rect()).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, {}, {});
     QCoreApplication::sendEvent(widget, &release);
+}
+
+void leftClick(QWidget* widget)
+{
+    leftClick(widget, QRectF(widget->rect()).center());
 }
 
 } // namespace
@@ -356,8 +357,8 @@ TEST(SessionReplayDeckParts, PageBarsMarkersAndPageJumpsTellEachDecksPagesApart)
         { second + 1, 1, 1, 0, "2·2", "second.pdf", 3.0, { yellow, yellow, yellow } },
     };
     ASSERT_EQ(bars.size(), std::size(pages));
-    const QList<QLabel*> shownBars = replay.pageBars();
-    ASSERT_EQ(shownBars.size(), std::size(pages));
+    ReplayPageActivityRow* row = replay.pageRow();
+    ASSERT_EQ(row->barCount(), qsizetype(std::size(pages)));
     for (size_t i = 0; i < std::size(pages); ++i) {
         SCOPED_TRACE(pages[i].label);
         const SessionReplayPageActivityBar& bar = bars[qsizetype(i)];
@@ -367,9 +368,9 @@ TEST(SessionReplayDeckParts, PageBarsMarkersAndPageJumpsTellEachDecksPagesApart)
         EXPECT_EQ(bar.drawings, pages[i].drawings);
         EXPECT_NEAR(bar.dwellSeconds, 1.0, 1e-9);
         EXPECT_NEAR(bar.widthFraction, 0.25, 1e-9);
-        EXPECT_EQ(shownBars[qsizetype(i)]->text(), QString::fromUtf8(pages[i].label));
-        EXPECT_TRUE(shownBars[qsizetype(i)]->toolTip().startsWith(QString::fromUtf8(pages[i].deckName)))
-            << shownBars[qsizetype(i)]->toolTip().toStdString();
+        EXPECT_EQ(row->barLabel(qsizetype(i)), QString::fromUtf8(pages[i].label));
+        EXPECT_TRUE(row->barToolTip(qsizetype(i)).startsWith(QString::fromUtf8(pages[i].deckName)))
+            << row->barToolTip(qsizetype(i)).toStdString();
         EXPECT_EQ(model.firstShownTime(pages[i].pageIndex), pages[i].firstShown);
     }
 
@@ -384,7 +385,7 @@ TEST(SessionReplayDeckParts, PageBarsMarkersAndPageJumpsTellEachDecksPagesApart)
     // A click on a bar goes to that deck's page, back and forth, each time seen on the stage.
     for (const size_t i : { 3, 1, 2, 0, 3, 2 }) {
         SCOPED_TRACE(pages[i].label);
-        leftClick(shownBars[qsizetype(i)]);
+        leftClick(row, row->barRect(qsizetype(i)).center());
         EXPECT_DOUBLE_EQ(model.currentTime(), pages[i].firstShown);
         EXPECT_TRUE(replay.shows(pages[i].look));
     }

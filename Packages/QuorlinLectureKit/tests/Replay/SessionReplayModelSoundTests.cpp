@@ -144,7 +144,7 @@ struct Lesson {
                                       [heard] { return std::make_unique<SlowServerSink>(heard); });
                               } };
 
-    QUrl write()
+    QUrl write(std::optional<double> audioStartOffset = std::nullopt)
     {
         const QString audio = QDir(dir.path()).filePath(QStringLiteral("ramp.wav"));
         QProcess ffmpeg;
@@ -156,6 +156,7 @@ struct Lesson {
         LectureSession session;
         session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
         session.audioFile = QStringLiteral("ramp.wav");
+        session.audioStartOffset = audioStartOffset;
         session.events = { { 0.0, SessionEvent::slideChanged(0) }, { fileSeconds, SessionEvent::slideChanged(1) } };
         const QString json = QDir(dir.path()).filePath(QStringLiteral("lesson.json"));
         EXPECT_TRUE(session.write(json));
@@ -311,5 +312,52 @@ const Ordering orderings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Orderings, SessionReplayModelSound, ::testing::ValuesIn(orderings),
     [](const ::testing::TestParamInfo<Ordering>& info) { return "Ordering" + std::to_string(info.index); });
+
+// A microphone that started 1.25 s after the session, on the real player with its decoded file:
+// nothing sounds before the clock reaches the voice, and at an event of the session (here 4.25 s,
+// a moment of the audio 3 s in) the sound heard is of that moment of the audio, as in the film.
+TEST(SessionReplayModelSoundOffset, TheVoiceOfALateMicrophoneIsHeardWithTheEventsOfItsMoment)
+{
+    constexpr double offset = 1.25;
+    Lesson lesson;
+    const QUrl url = lesson.write(offset);
+    lesson.heard->opening.open();
+    lesson.heard->flushing.open();
+    lesson.model.load(url);
+    ASSERT_TRUE(lesson.model.audioPlayer());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return lesson.model.audioPlayer()->duration() > 0; }));
+    lesson.model.play();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return lesson.model.currentTime() > 0.8; }));
+    EXPECT_FALSE(lesson.heard->lastRun()) << "sound before the microphone started";
+
+    // Where the sound heard is on the audio's time line: the end of what was written, less what
+    // the output still holds (the fixture's sink holds a tenth of a second).
+    const auto heardAudioTime = [&]() -> std::optional<double> {
+        const std::optional<Heard::Run> run = lesson.heard->lastRun();
+        if (!run || run->frames < rate / 5)
+            return std::nullopt;
+        return run->start + double(run->frames) / rate - 0.1;
+    };
+    std::optional<double> heard;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        if (lesson.model.currentTime() < 4.25)
+            return false;
+        heard = heardAudioTime();
+        return true;
+    })) << "the clock stands at " << lesson.model.currentTime();
+    ASSERT_TRUE(heard) << "no sound by the event";
+    EXPECT_NEAR(*heard, lesson.model.currentTime() - offset, 0.15) << "at the clock's " << lesson.model.currentTime();
+    EXPECT_LT(lesson.model.currentTime(), 4.25 + 0.2);
+    const std::optional<Heard::Run> first = lesson.heard->lastRun();
+    EXPECT_LT(first->start, 0.1) << "the voice starts from its beginning";
+
+    // A seek while playing: the sound goes on from the seeked moment of the voice.
+    lesson.model.seek(7.25);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        const std::optional<Heard::Run> run = lesson.heard->lastRun();
+        return run && std::abs(run->start - 6.0) < 0.05 && run->frames >= rate / 5;
+    })) << "the sound after the seek starts at " << lesson.heard->lastRun()->start;
+    lesson.model.pause();
+}
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <QuorlinLectureKit/Library/SessionLibrary.h>
+#include <QuorlinLectureKit/Replay/ReplayPageActivityRow.h>
 #include <QuorlinLectureKit/Replay/SessionReplayModel.h>
 #include <QuorlinLectureKit/Slides/SlideDeckLoader.h>
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimeZone>
 
@@ -116,6 +118,61 @@ TEST(SessionReplayModel, ClockFollowsThePlayingAudio)
     EXPECT_FALSE(replay.player->isPlaying());
 }
 
+// A microphone that started 1.25 s after the session: its voice is heard 1.25 s into the replay,
+// as in the film. Before that the clock runs on its own; seeks move the voice by the offset.
+TEST(SessionReplayModel, TheVoiceIsHeardAtItsStartOffsetOnTheSessionClock)
+{
+    Replay replay;
+    LectureSession session = Replay::lasting(30);
+    session.audioFile = "s.m4a";
+    session.audioStartOffset = 1.25;
+    replay.touch("s.m4a");
+    replay.model.load(replay.write("s.json", session));
+    ASSERT_TRUE(replay.player);
+    EXPECT_DOUBLE_EQ(replay.model.audioStartOffset(), 1.25) << "the film's offset";
+
+    replay.model.play();
+    for (int beat = 1; beat <= 37; ++beat) {
+        replay.model.tick();
+        ASSERT_FALSE(replay.player->isPlaying()) << "no voice yet at " << replay.model.currentTime();
+    }
+    EXPECT_NEAR(replay.model.currentTime(), 37.0 / 30, 1e-9) << "the clock runs before the voice";
+    replay.model.tick();
+    ASSERT_TRUE(replay.player->isPlaying()) << "the beat that reaches the offset starts the voice";
+    EXPECT_NEAR(replay.player->position(), 38.0 / 30 - 1.25, 1e-9) << "from where the clock is";
+    replay.player->advance(2);
+    replay.model.tick();
+    EXPECT_NEAR(replay.model.currentTime(), 38.0 / 30 + 2, 1e-9) << "the clock follows the voice, moved by the offset";
+
+    replay.model.seek(10);
+    EXPECT_TRUE(replay.player->isPlaying());
+    EXPECT_DOUBLE_EQ(replay.player->position(), 8.75);
+    replay.model.seek(0.5);
+    EXPECT_FALSE(replay.player->isPlaying()) << "before the voice there is none";
+    EXPECT_TRUE(replay.model.isPlaying()) << "and the clock goes on";
+    for (int beat = 0; beat < 30; ++beat)
+        replay.model.tick();
+    EXPECT_TRUE(replay.player->isPlaying());
+    EXPECT_NEAR(replay.player->position(), replay.model.currentTime() - 1.25, 1e-9);
+
+    replay.model.pause();
+    EXPECT_FALSE(replay.player->isPlaying());
+    replay.model.seek(6);
+    EXPECT_DOUBLE_EQ(replay.player->position(), 4.75);
+    EXPECT_TRUE(replay.model.isScrubBurstPending()) << "a burst of the voice at that place";
+    replay.model.endScrubBurst();
+    replay.model.seek(1);
+    EXPECT_FALSE(replay.player->isPlaying());
+    EXPECT_FALSE(replay.model.isScrubBurstPending()) << "nothing to hear before the voice";
+    EXPECT_DOUBLE_EQ(replay.model.currentTime(), 1);
+
+    // Played from past the voice's start: the voice starts at once, from the offset's place.
+    replay.model.seek(3);
+    replay.model.play();
+    EXPECT_TRUE(replay.player->isPlaying());
+    EXPECT_DOUBLE_EQ(replay.player->position(), 1.75);
+}
+
 TEST(SessionReplayModel, SeekClampsToTheSession)
 {
     Replay replay;
@@ -216,6 +273,40 @@ TEST(SessionReplayModel, PageBarsShareTheDwellTimeWithAFloor)
     const auto idle = SessionReplayModel::pageActivityBars({ { 0, 0, 0, 0 }, { 3, 1, 0, 0 } });
     EXPECT_DOUBLE_EQ(idle[0].widthFraction, 0.02);
     EXPECT_DOUBLE_EQ(idle[1].intensity, 1.0) << "a busiest page below 2 drawings scales by 1";
+}
+
+// A session that showed more pages than the row can show keeps the pages shown longest, in page
+// order; the bars share the row's width and a click on one goes to its page.
+TEST(ReplayPageActivityRow, ASessionOfManyPagesShowsThePagesShownLongestInPageOrder)
+{
+    Replay replay;
+    QList<SessionTimedEvent> events;
+    double time = 0;
+    for (qint64 page = 0; page < 1000; ++page) {
+        events.append({ time, SessionEvent::slideChanged(page) });
+        time += 1 + page % 7;
+    }
+    events.append({ time, SessionEvent::slideChanged(0) });
+    replay.model.load(replay.write("s.json", Replay::session(events)));
+    ReplayPageActivityRow row(replay.model);
+    row.resize(900, row.sizeHint().height());
+    ASSERT_EQ(row.barCount(), ReplayPageActivityRow::maximumBars);
+    qint64 previous = -1;
+    for (qsizetype bar = 0; bar < row.barCount(); ++bar) {
+        const qint64 page = row.barLabel(bar).toLongLong() - 1;
+        EXPECT_GT(page, previous) << "in page order";
+        EXPECT_GE(page % 7, 4) << "page " << page << " was shown " << 1 + page % 7 << " s, less than those left out";
+        previous = page;
+        const QRect rect = row.barRect(bar);
+        EXPECT_GE(rect.width(), 1);
+        EXPECT_TRUE(QRect(QPoint(), row.size()).contains(rect));
+        if (bar > 0) {
+            EXPECT_GE(rect.left(), row.barRect(bar - 1).right()) << "bars do not overlap";
+        }
+    }
+    const QRect last = row.barRect(row.barCount() - 1);
+    QTest::mouseClick(&row, Qt::LeftButton, {}, last.center());
+    EXPECT_EQ(replay.model.currentDrawingSnapshot().slideIndex, row.barLabel(row.barCount() - 1).toLongLong() - 1);
 }
 
 TEST(SessionReplayModel, ScrubBurstPlaysBrieflyAndNeverStopsAPlayThatFollows)
@@ -374,22 +465,50 @@ TEST(SessionReplayModel, ASupersededDeckLoadNeverReplacesTheNewerOne)
 
 TEST(SessionReplayModel, TranscriptFollowsTheClock)
 {
+    // The segments' times are of the audio file; the clock is the session's, the voice on it from
+    // the offset on.
+    for (const double offset : { 0.0, 1.25 }) {
+        Replay replay;
+        replay.touch("s.transcript.json",
+            R"({"createdAt":"2024-03-05T09:00:00Z","locale":"ko-KR","segments":[)"
+            R"({"d":1,"t":0,"text":"a"},{"d":1,"t":5,"text":"b"},{"d":1,"t":5,"text":"b2"},{"d":1,"t":9,"text":"c"}],"sessionName":"s"})");
+        LectureSession session = Replay::lasting(20);
+        session.audioStartOffset = offset;
+        replay.model.load(replay.write("s.json", session));
+        ASSERT_TRUE(replay.model.transcriptPanelState());
+        replay.model.seek(7 + offset);
+        auto state = *replay.model.transcriptPanelState();
+        EXPECT_EQ(state.locale, "ko-KR");
+        EXPECT_EQ(state.currentSegmentIndex, 1);
+        EXPECT_TRUE(state.isCurrent(state.segments[1]));
+        EXPECT_TRUE(state.isCurrent(state.segments[2])) << "segments starting together are both current";
+        EXPECT_FALSE(state.isCurrent(state.segments[3]));
+        EXPECT_DOUBLE_EQ(state.scrollTrigger, 7 + offset);
+        EXPECT_DOUBLE_EQ(state.sessionTime(state.segments[3]), 9 + offset);
+        replay.model.seek(9 + offset - 0.001);
+        EXPECT_EQ(replay.model.transcriptPanelState()->currentSegmentIndex, 1);
+        replay.model.seek(9 + offset);
+        EXPECT_EQ(replay.model.transcriptPanelState()->currentSegmentIndex, 3);
+        replay.model.seek(offset / 2);
+        EXPECT_EQ(replay.model.transcriptPanelState()->currentSegmentIndex,
+            offset > 0 ? std::nullopt : std::optional<qsizetype>(0));
+        EXPECT_TRUE(replay.model.shouldShowTranscriptPanel(true));
+        EXPECT_FALSE(replay.model.shouldShowTranscriptPanel(false));
+    }
+    // Segments out of time order are looked up as listed: the last listed that has started.
     Replay replay;
     replay.touch("s.transcript.json",
-        R"({"createdAt":"2024-03-05T09:00:00Z","locale":"ko-KR","segments":[)"
-        R"({"d":1,"t":0,"text":"a"},{"d":1,"t":5,"text":"b"},{"d":1,"t":5,"text":"b2"},{"d":1,"t":9,"text":"c"}],"sessionName":"s"})");
+        R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[)"
+        R"({"d":1,"t":4,"text":"a"},{"d":1,"t":1,"text":"b"},{"d":1,"t":8,"text":"c"}],"sessionName":"s"})");
     replay.model.load(replay.write("s.json", Replay::lasting(20)));
-    ASSERT_TRUE(replay.model.transcriptPanelState());
-    replay.model.seek(7);
-    auto state = *replay.model.transcriptPanelState();
-    EXPECT_EQ(state.locale, "ko-KR");
-    EXPECT_EQ(state.currentSegmentIndex, 1);
-    EXPECT_TRUE(state.isCurrent(state.segments[1]));
-    EXPECT_TRUE(state.isCurrent(state.segments[2])) << "segments starting together are both current";
-    EXPECT_FALSE(state.isCurrent(state.segments[3]));
-    EXPECT_DOUBLE_EQ(state.scrollTrigger, 7);
-    EXPECT_TRUE(replay.model.shouldShowTranscriptPanel(true));
-    EXPECT_FALSE(replay.model.shouldShowTranscriptPanel(false));
+    const struct {
+        double clock;
+        std::optional<qsizetype> current;
+    } lookups[] = { { 0.5, std::nullopt }, { 2, 1 }, { 5, 1 }, { 9, 2 } };
+    for (const auto& lookup : lookups) {
+        replay.model.seek(lookup.clock);
+        EXPECT_EQ(replay.model.transcriptPanelState()->currentSegmentIndex, lookup.current) << lookup.clock;
+    }
 }
 
 TEST(SessionReplayModel, AudioStartOffsetIsNeverNegative)

@@ -33,6 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -209,9 +212,9 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     expectSoundFrom(clickPlay(), 12, 0, "bookmark mark, then play");
     pauseHere("pause after the mark");
     // 7. The second page's bar (shown from 8.5 s), then Play.
-    const QList<QLabel*> bars = view.pageActivityRow()->findChildren<QLabel*>(QStringLiteral("replayPageBar"));
-    ASSERT_EQ(bars.size(), 2);
-    click(bars.at(1), bars.at(1)->rect().center());
+    ReplayPageActivityRow* row = view.pageActivityRow();
+    ASSERT_EQ(row->barCount(), 2);
+    click(row, row->barRect(1).center());
     EXPECT_DOUBLE_EQ(model.currentTime(), 8.5);
     settle();
     expectSoundFrom(clickPlay(), 8, 0, "page bar, then play");
@@ -224,4 +227,71 @@ TEST(SessionReplayPlaybackX11, PlaysPausesAndSeeksWithSoundFromTheRightPlace)
     EXPECT_NEAR(model.currentTime(), before + 1, 0.01);
     QTest::keyClick(slider, Qt::Key_PageUp);
     EXPECT_NEAR(model.currentTime(), before + 11, 0.01);
+}
+
+// A microphone that started 1.25 s after the session, through the real sound server: a tone that
+// begins 2 s into the audio is heard when the replay's clock reaches 3.25 s, the session's time of
+// the ink that goes with it, where the film places it too.
+TEST(SessionReplayPlaybackX11, TheVoiceOfALateMicrophoneIsHeardWithTheInkOfItsMoment)
+{
+    QUORLIN_REQUIRE_X11();
+    if (qEnvironmentVariableIsEmpty("QUORLIN_TEST_SERVICES"))
+        GTEST_SKIP() << "needs the sound server of scripts/with-services.sh";
+    constexpr double offset = 1.25;
+    constexpr double toneInAudio = 2.0;
+    const double inkTime = toneInAudio + offset;
+    QTemporaryDir dir;
+    ASSERT_TRUE(DeckFixtures::run(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=1000:sample_rate=44100:duration=2,adelay=2000|2000,apad=whole_dur=8"),
+            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+            dir.filePath(QStringLiteral("late.m4a")) }));
+    SerializedDrawnItem tick;
+    tick.shape.kind = SerializedShape::Kind::line;
+    tick.shape.from = { 0.2, 0.2 };
+    tick.shape.to = { 0.8, 0.8 };
+    tick.color = SerializedColor(1, 0, 0, 1);
+    tick.lineWidth = 0.01;
+    LectureSession session;
+    session.startedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2), QTimeZone::utc());
+    session.audioFile = QStringLiteral("late.m4a");
+    session.audioStartOffset = offset;
+    session.events = { { 0.0, SessionEvent::slideChanged(0) }, { inkTime, SessionEvent::drawingAdded(0, tick) },
+        { 12.0, SessionEvent::slideChanged(0) } };
+    const QString json = dir.filePath(QStringLiteral("late.json"));
+    ASSERT_TRUE(session.write(json));
+
+    SinkMonitorRecording monitor(QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(monitor.started()) << "no audio from sysaudio.monitor";
+    SessionReplayModel model(nullptr, [] { return std::make_unique<DecodedAudioPlaybackEngine>(); });
+    model.load(QUrl::fromLocalFile(json));
+    ASSERT_TRUE(model.audioPlayer());
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return model.audioPlayer()->duration() > 0; }));
+    // The clock read against the recording's own clock, at every beat.
+    std::vector<std::pair<qsizetype, double>> readings;
+    QObject::connect(&model, &SessionReplayModel::currentTimeChanged,
+        [&](double time) { readings.emplace_back(monitor.now(), time); });
+    const qsizetype mark = monitor.now();
+    model.play();
+    std::optional<qsizetype> onset;
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+        onset = monitor.onset(mark);
+        return onset && model.currentTime() > inkTime + 1;
+    })) << "no tone heard; the clock stands at "
+        << model.currentTime();
+    model.pause();
+    std::optional<double> before, after;
+    for (const auto& [heardAt, time] : readings) {
+        if (heardAt <= *onset)
+            before = time;
+        else if (!after)
+            after = time;
+    }
+    ASSERT_TRUE(before && after);
+    std::printf("[ sound    ] the tone was heard between the clock's %.3f s and %.3f s (the ink is at %.2f s)\n",
+        *before, *after, inkTime);
+    EXPECT_LE(*before, inkTime + 0.35) << "the tone came late against the ink";
+    EXPECT_GE(*after, inkTime - 0.35) << "the tone came early against the ink";
+    EXPECT_EQ(model.composeShownPage(*after + 0.05).currentPageDrawings().size(), 1) << "the ink is there with it";
 }

@@ -4,6 +4,7 @@
 #include <QuorlinLectureKit/Bundles/SessionBundleExporter.h>
 #include <QuorlinLectureKit/Replay/ReplayTimelineControls.h>
 #include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
+#include <QuorlinLectureKit/Replay/SessionReplayIndex.h>
 #include <QuorlinLectureKit/Replay/SessionReplaySidebar.h>
 #include <QuorlinLectureKit/Replay/SessionReplayStorageProviding.h>
 #include <QuorlinLectureKit/Replay/SessionReplayView.h>
@@ -674,12 +675,12 @@ TEST(SessionReplayComposer, TheShownPageAloneEqualsTheFullCompositionsPage)
         { 5, SessionEvent::drawingAdded(1, line(0.3)) }, { 6, SessionEvent::pageReplaced(0, { line(0.4), line(0.5) }) },
         { 7, SessionEvent::slideChanged(0) }, { 7.5, SessionEvent::timer(SessionEvent::Kind::timerStarted) },
         { std::nan(""), SessionEvent::slideChanged(5) }, { 8, SessionEvent::drawingAdded(0, line(0.6)) } };
-    const SessionReplayComposer::ShownPageIndex index = SessionReplayComposer::ShownPageIndex::of(events);
+    const SessionReplayIndex index(events);
     for (const double t : { -1.0, 0.0, 1.0, 2.5, 3.0, 4.0, 5.5, 6.0, 7.0, 7.5, 9.0, 1e300 }) {
         const SessionReplayDrawingSnapshot full = SessionReplayComposer::composeDrawings(events, t);
         // Composed by walking the events, and through their index.
         for (const SessionReplayDrawingSnapshot& shown : { SessionReplayComposer::composeShownPage(events, t),
-                 SessionReplayComposer::composeShownPage(events, index, t) }) {
+                 index.composeShownPage(t) }) {
             EXPECT_EQ(shown.slideIndex, full.slideIndex) << t;
             EXPECT_EQ(shown.timerRunning, full.timerRunning) << t;
             const QList<DrawnItem> a = full.currentPageDrawings();

@@ -326,53 +326,66 @@ TEST(SessionReplayView, AFourByThreePageGetsSideBarsAndKeepsItsInkInside)
     EXPECT_EQ(QColor(picture.pixel(2, y)), QColor(Qt::black));
 }
 
+// A transcript's times are of the audio file: with a microphone that started late its rows are
+// current, and a click lands, where the voice is heard on the session clock.
 TEST(SessionReplayView, TranscriptRowFollowsTheClockAndAClickSeeks)
 {
-    ReplayWindowFixture fixture;
-    LectureSession session = ReplayWindowFixture::session(
-        { { 0.0, SessionEvent::slideChanged(0) }, { 60.0, SessionEvent::slideChanged(1) } });
-    QString segments;
-    for (int i = 0; i < 40; ++i)
-        segments
-            += QStringLiteral("%1{\"d\":1,\"t\":%2,\"text\":\"line %3 <i>x</i>\"}").arg(i ? "," : "").arg(i).arg(i);
-    QFile transcript(fixture.path("s.transcript.json"));
-    ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
-    transcript.write(
-        QStringLiteral(R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[%1],"sessionName":"s"})")
-            .arg(segments)
-            .toUtf8());
-    transcript.close();
-    fixture.show();
-    ASSERT_TRUE(fixture.open(fixture.write("s.json", session)));
-    fixture.view().setShowTranscriptPanel(true);
-    QApplication::processEvents();
-    SessionTranscriptPanel* panel = fixture.view().transcriptPanel();
-    ASSERT_TRUE(panel->isVisibleTo(fixture.window.get()));
-    ASSERT_EQ(panel->rowCount(), 40);
-    EXPECT_EQ(panel->highlightedRow(), 0);
+    for (const double offset : { 0.0, 1.25 }) {
+        SCOPED_TRACE(offset);
+        ReplayWindowFixture fixture;
+        LectureSession session = ReplayWindowFixture::session(
+            { { 0.0, SessionEvent::slideChanged(0) }, { 60.0, SessionEvent::slideChanged(1) } });
+        if (offset > 0)
+            session.audioStartOffset = offset;
+        QString segments;
+        for (int i = 0; i < 40; ++i)
+            segments += QStringLiteral("%1{\"d\":1,\"t\":%2,\"text\":\"line %3 <i>x</i>\"}")
+                            .arg(i ? "," : "")
+                            .arg(i)
+                            .arg(i);
+        QFile transcript(fixture.path("s.transcript.json"));
+        ASSERT_TRUE(transcript.open(QIODevice::WriteOnly));
+        transcript.write(
+            QStringLiteral(R"({"createdAt":"2024-03-05T09:00:00Z","locale":"en-US","segments":[%1],"sessionName":"s"})")
+                .arg(segments)
+                .toUtf8());
+        transcript.close();
+        fixture.show();
+        ASSERT_TRUE(fixture.open(fixture.write("s.json", session)));
+        fixture.view().setShowTranscriptPanel(true);
+        QApplication::processEvents();
+        SessionTranscriptPanel* panel = fixture.view().transcriptPanel();
+        ASSERT_TRUE(panel->isVisibleTo(fixture.window.get()));
+        ASSERT_EQ(panel->rowCount(), 40);
+        EXPECT_EQ(panel->highlightedRow(), offset > 0 ? std::nullopt : std::optional<qsizetype>(0))
+            << "nothing is said before the voice begins";
 
-    fixture.view().model().seek(30.5);
-    EXPECT_EQ(panel->highlightedRow(), 30);
-    ASSERT_TRUE(QuorlinTest::waitUntil([&] {
-        const QRect visible(QPoint(0, 0), panel->listView()->viewport()->size());
-        return visible.contains(panel->rowRect(30).center());
-    }));
+        fixture.view().model().seek(30.5 + offset);
+        EXPECT_EQ(panel->highlightedRow(), 30);
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QRect visible(QPoint(0, 0), panel->listView()->viewport()->size());
+            return visible.contains(panel->rowRect(30).center());
+        }));
+        fixture.view().model().seek(31 + offset - 0.01);
+        EXPECT_EQ(panel->highlightedRow(), 30) << "the next row is not heard yet";
 
-    // Only the rows that stop or start being current are restyled.
-    int restyled = 0;
-    QObject::connect(panel->listView()->model(), &QAbstractItemModel::dataChanged,
-        [&](const QModelIndex& from, const QModelIndex& to) { restyled += to.row() - from.row() + 1; });
-    fixture.view().model().seek(31.5);
-    EXPECT_EQ(panel->highlightedRow(), 31);
-    EXPECT_EQ(restyled, 2);
-    fixture.view().model().seek(31.7);
-    EXPECT_EQ(restyled, 2) << "the same segment stays as it is";
+        // Only the rows that stop or start being current are restyled.
+        int restyled = 0;
+        QObject::connect(panel->listView()->model(), &QAbstractItemModel::dataChanged,
+            [&](const QModelIndex& from, const QModelIndex& to) { restyled += to.row() - from.row() + 1; });
+        fixture.view().model().seek(31.5 + offset);
+        EXPECT_EQ(panel->highlightedRow(), 31);
+        EXPECT_EQ(restyled, 2);
+        fixture.view().model().seek(31.7 + offset);
+        EXPECT_EQ(restyled, 2) << "the same segment stays as it is";
 
-    EXPECT_EQ(panel->rowText(3), "line 3 <i>x</i>") << "shown as plain text";
-    panel->listView()->scrollTo(panel->listView()->model()->index(3, 0));
-    QApplication::processEvents();
-    QTest::mouseClick(panel->listView()->viewport(), Qt::LeftButton, {}, panel->rowRect(3).center());
-    EXPECT_DOUBLE_EQ(fixture.view().model().currentTime(), 3);
+        EXPECT_EQ(panel->rowText(3), "line 3 <i>x</i>") << "shown as plain text";
+        panel->listView()->scrollTo(panel->listView()->model()->index(3, 0));
+        QApplication::processEvents();
+        QTest::mouseClick(panel->listView()->viewport(), Qt::LeftButton, {}, panel->rowRect(3).center());
+        EXPECT_DOUBLE_EQ(fixture.view().model().currentTime(), 3 + offset);
+        EXPECT_EQ(panel->highlightedRow(), 3);
+    }
 }
 
 TEST(SessionReplayView, AnEmptyTranscriptKeepsThePanelsHeaderAtTheTopOnItsOwnDarkGround)

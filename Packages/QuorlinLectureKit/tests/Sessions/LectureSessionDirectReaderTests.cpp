@@ -1,8 +1,13 @@
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
 #include <QuorlinLectureKit/Sessions/LectureSessionDirectReader.h>
+#include <QuorlinLectureKit/Sessions/SessionFileReading.h>
+
+#include "LectureEventsFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 namespace {
@@ -209,3 +214,31 @@ TEST(LectureSessionDirectReader, DamagedFilesReadAsTheDocumentReaderReadsThem)
 }
 
 } // namespace
+
+// A read no longer wanted (another session opened, or Quorlin quitting) stops at the next piece
+// of the file instead of reading the rest of a long lecture.
+TEST(SessionFileReading, AReadNoLongerWantedStopsAtTheNextPiece)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.json"));
+    const QList<SessionTimedEvent> events
+        = LectureEventsFixture::events(40000, 3600, LectureEventsFixture::Mix::lecture, 21);
+    ASSERT_TRUE(LectureEventsFixture::write(path, events));
+    ASSERT_GT(QFileInfo(path).size(), 4 << 20) << "several pieces long";
+
+    int asked = 0;
+    SessionReadFailure failure;
+    const std::optional<LectureSession> read = SessionFileReading::read(path, failure, [&] {
+        ++asked;
+        return false;
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->events, events);
+    const int pieces = asked;
+    EXPECT_GE(pieces, 4);
+
+    asked = 0;
+    EXPECT_FALSE(SessionFileReading::read(path, failure, [&] { return ++asked > 1; }));
+    EXPECT_LE(asked, 3) << "the first piece read, the second refused, and no whole-file reading after";
+    EXPECT_LT(asked, pieces);
+}

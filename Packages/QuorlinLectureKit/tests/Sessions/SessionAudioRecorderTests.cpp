@@ -27,7 +27,7 @@
 namespace {
 
 // A sound server of the test's own whose default source is a steady sine tone.
-class PrivateSoundServer {
+class AudioRecorderSoundServer {
 public:
     bool start()
     {
@@ -63,7 +63,7 @@ public:
         return false;
     }
 
-    ~PrivateSoundServer()
+    ~AudioRecorderSoundServer()
     {
         if (hadPrevious_)
             qputenv("PULSE_SERVER", previous_);
@@ -96,7 +96,7 @@ QJsonObject probe(const QString& path)
 
 TEST(SessionAudioRecorder, RecordsTheDefaultMicrophoneAsMonoAacAt44100)
 {
-    PrivateSoundServer server;
+    AudioRecorderSoundServer server;
     if (!server.start())
         GTEST_SKIP() << "no pulseaudio to run privately";
     QTemporaryDir dir;

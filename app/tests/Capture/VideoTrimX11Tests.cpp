@@ -189,22 +189,32 @@ TEST(VideoTrimX11, AFinishedRecordingIsCutFromTheMiddleAndSavedAsMp4AndGif)
     ASSERT_TRUE(waitForTrim([&] { return model.duration() > 7.5; })) << "the player reports the length";
     keepGraphicsDriversLoaded();
 
-    // Space plays, Space pauses, twice.
-    for (int round = 0; round < 2; ++round) {
+    // Space plays, Space pauses, twice. A machine too busy to decode in time lets the player
+    // skip ahead, up to the end where the editor stops by itself: such a play still counts as
+    // started, and the pause is tried again on the next play.
+    int pauses = 0;
+    for (int round = 0; pauses < 2 && round < 6; ++round) {
         const double before = model.currentTime();
-        // The furthest the playhead went tells a playback that never started from one that ran to
-        // the end (where the editor stops and goes back to IN) between two looks.
+        // The furthest the playhead went while playing tells a playback that never started from
+        // one that ran to the end between two looks.
         double furthest = before;
-        const QMetaObject::Connection watch = QObject::connect(&model, &CutEditorModel::currentTimeChanged,
-            &model, [&] { furthest = std::max(furthest, model.currentTime()); });
+        const QMetaObject::Connection watch = QObject::connect(&model, &CutEditorModel::currentTimeChanged, &model,
+            [&] {
+                if (model.isPlaying())
+                    furthest = std::max(furthest, model.currentTime());
+            });
         const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
         ASSERT_TRUE(X11Test::typeKeyCombination({}, spaceKey));
-        ASSERT_TRUE(waitForTrim([&] { return model.isPlaying() && model.currentTime() > before + 0.3; }))
-            << "playing: " << model.isPlaying() << ", playhead at " << model.currentTime() << " s, furthest "
-            << furthest << " s, from " << before << " s (round " << round << ")";
+        ASSERT_TRUE(waitForTrim([&] { return furthest > before + 0.3; }))
+            << "playing: " << model.isPlaying() << ", playhead at " << model.currentTime() << " s, from " << before
+            << " s (round " << round << ")";
+        if (!model.isPlaying())
+            continue;
         ASSERT_TRUE(X11Test::typeKeyCombination({}, spaceKey));
         ASSERT_TRUE(waitForTrim([&] { return !model.isPlaying(); }));
+        ++pauses;
     }
+    ASSERT_EQ(pauses, 2) << "Space never found the editor playing to pause it";
 
     // IN from the start of the bar to its middle, as a hand drags it.
     VideoTrimTimelineView* timeline = window->timeline();

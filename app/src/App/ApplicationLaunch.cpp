@@ -134,6 +134,8 @@ void ApplicationLaunch::run()
 
     step(QStringLiteral("recoverUnfinishedSessions"));
     replay_.recoverUnfinishedSessions();
+    step(QStringLiteral("recoverUnfinishedRecordings"));
+    recording_.commands().recoverUnfinishedRecordings();
 
     step(QStringLiteral("scheduleReadyCheck"));
     scheduler_.schedule(4.2, [this] { checkReady(); });

@@ -49,18 +49,26 @@ void ApplicationTeardown::step(const QString& name)
         stepRecorder_(name);
 }
 
-void ApplicationTeardown::finishRecordings()
+bool ApplicationTeardown::finishRecordings(bool teacherAsked)
 {
-    recording_.commands().finishBeforeQuit();
+    // A quit the teacher asked for waits for a recording's mix-down (or is called off); any other
+    // end (a signal, the session ending) has seconds at most, and leaves the mix-down for the next
+    // start.
+    const RecordingCommands::QuitFinish screen = recording_.commands().finishBeforeQuit(
+        teacherAsked ? RecordingCommands::QuitWait::askTeacher : RecordingCommands::QuitWait::leaveForNextStart);
+    if (screen == RecordingCommands::QuitFinish::quitCancelled)
+        return false;
     recording_.voiceMemos().finishBeforeQuit();
     permissions_.prepareForQuit();
+    return true;
 }
 
 void ApplicationTeardown::quitFromStatusMenu()
 {
     quorlinLog(QStringLiteral("Quorlin: quit requested"));
     // A running recording is finished and reported before anything goes away.
-    finishRecordings();
+    if (!finishRecordings(true))
+        return;
     emit quitRequested();
     QCoreApplication::quit();
 }
@@ -86,7 +94,7 @@ void ApplicationTeardown::run()
     step(QStringLiteral("invalidateZoomCursorTimer"));
     liveTools_.pointer().stopZoomCursorPolling();
     step(QStringLiteral("stopRecordingTimer"));
-    finishRecordings();
+    finishRecordings(false);
     step(QStringLiteral("stopUpdateCheckerAndHotkeys"));
     updateChecker_.stop();
     hotkeyManager_.stop();

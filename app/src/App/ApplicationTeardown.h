@@ -27,7 +27,9 @@ public:
         RecordingStartup& recording, HotkeyStartup& hotkeys, ReplayStartup& replay, QObject* parent = nullptr);
     ~ApplicationTeardown() override;
 
-    // Finishes a running recording or memo and reports it, then ends the application.
+    // Finishes a running recording or memo and reports it, then ends the application. A screen
+    // recording still being finished is waited for with its progress shown; the teacher may leave
+    // it for the next start, or not quit after all.
     void quitFromStatusMenu();
     // The ordered teardown; runs once, a second call does nothing.
     void run();
@@ -39,7 +41,8 @@ signals:
 
 private:
     void step(const QString& name);
-    void finishRecordings();
+    // False when the teacher chose not to quit while a recording was being finished.
+    bool finishRecordings(bool teacherAsked);
 
     AppSettings& settings_;
     HotkeyManager& hotkeyManager_;

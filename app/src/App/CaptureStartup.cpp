@@ -24,6 +24,8 @@
 #include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
 #include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
 
+#include <QPointer>
+
 CaptureStartup::CaptureStartup(AppSettings& settings, LiveToolsStartup& liveTools, PermissionFlows& permissions,
     ApplicationShell& shell, AppScheduler& scheduler, QObject* parent)
     : QObject(parent)
@@ -50,6 +52,8 @@ void CaptureStartup::wire(RecordingStartup& recording, LectureStartup& lecture)
     captures_->recentCaptures().hooks.refresh = [recents] { recents->refresh(); };
 
     RecordingCommands& recordingCommands = recording.commands();
+    recents->setUnfinished([commands = QPointer<RecordingCommands>(&recordingCommands)](
+                               const QString& path) { return commands && commands->isUnfinishedRecording(path); });
     captures_->areaCapture().hooks.startRegionRecording = [&recordingCommands](QScreen* screen, const QRectF& region) {
         recordingCommands.startRegionRecording(screen, region);
     };

@@ -24,6 +24,7 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinLectureKit/Displays/LiveMirrorWindow.h>
+#include <QuorlinLectureKit/Sessions/SessionRecorder.h>
 
 #include <QMessageBox>
 
@@ -56,6 +57,7 @@ void LectureStartup::wire()
 {
     wireSlideDecks();
     wirePresentation();
+    wireSessionRecorder();
 }
 
 void LectureStartup::wireSlideDecks()
@@ -105,4 +107,14 @@ void LectureStartup::wirePresentation()
 {
     PresentationController::Hooks& hooks = presentation_->hooks;
     hooks.defer = [this](std::function<void()> fn) { scheduler_.defer(std::move(fn)); };
+}
+
+void LectureStartup::wireSessionRecorder()
+{
+    // A lecture that reaches a session's longest length goes on in a new session: the teacher is
+    // told so, and whether the finished one was saved.
+    connect(settings_.sessionRecorder(), &SessionRecorder::longestSessionReached, this,
+        [](const std::optional<QString>& saved) {
+            ApplicationShell::showToast(SessionRecorder::longestSessionMessage(saved.has_value()));
+        });
 }

@@ -37,6 +37,7 @@ public:
 private:
     void wireSlideDecks();
     void wirePresentation();
+    void wireSessionRecorder();
 
     // SlideDeckSurfaces.
     void moveDrawingToolsToMouseScreen() override;

@@ -351,6 +351,13 @@ void DrawingWindow::takeOneEventPerPointerMove()
         WindowStackingService::shared().takeOneEventPerPointerMove(window);
 }
 
+void DrawingWindow::setVisible(bool visible)
+{
+    if (visible && !isActive_)
+        return;
+    QWidget::setVisible(visible);
+}
+
 void DrawingWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

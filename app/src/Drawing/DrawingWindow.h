@@ -56,6 +56,10 @@ public:
     // (the canvas stays active and edits the page through keys).
     void setActive(bool active, bool receivesInput, bool presentationOutput, bool underStage = false);
     bool isActive() const { return isActive_; }
+    // The canvas is on the screen only while active: a show() while it is off does nothing, so
+    // that whoever brings our windows back (a recording putting the lesson tools in front, windows
+    // put away for a capture) never leaves a canvas over a display that no mode uses.
+    void setVisible(bool visible) override;
     bool isUnderStage() const { return isUnderStage_; }
     bool receivesInput() const { return receivesInput_; }
     bool isPresentationOutput() const { return isPresentationOutput_; }

@@ -19,10 +19,12 @@ UnfinishedSessionRecovery::UnfinishedSessionRecovery(
 {
 }
 
-QString UnfinishedSessionRecovery::recoveredMessage()
+QString UnfinishedSessionRecovery::recoveredMessage(const SessionRecovery::PastLongest& dropped)
 {
-    return L::t(QStringLiteral("마치지 못한 강의 세션을 복구해 세션 폴더에 저장했습니다."),
-        QStringLiteral("An unfinished lecture session was recovered and saved to the session folder."));
+    const QString recovered = L::t(QStringLiteral("마치지 못한 강의 세션을 복구해 세션 폴더에 저장했습니다."),
+        QStringLiteral("An unfinished lecture session was recovered and saved to the session folder."),
+        QStringLiteral("វគ្គបង្រៀនដែលមិនទាន់បញ្ចប់ត្រូវបានស្ដារ និងរក្សាទុកក្នុងថតវគ្គ។"));
+    return dropped.any() ? recovered + QLatin1Char(' ') + SessionRecovery::pastLongestMessage(dropped) : recovered;
 }
 
 void UnfinishedSessionRecovery::start()
@@ -50,16 +52,17 @@ void UnfinishedSessionRecovery::start()
     };
     QThreadPool::globalInstance()->start([self, journals, folder, thumbnail] {
         for (const QString& journal : journals) {
-            const std::optional<QString> saved = SessionRecovery::recover(journal, folder, thumbnail);
+            SessionRecovery::PastLongest dropped;
+            const std::optional<QString> saved = SessionRecovery::recover(journal, folder, thumbnail, &dropped);
             if (!saved)
                 continue;
             QMetaObject::invokeMethod(
                 qApp,
-                [self, path = *saved] {
+                [self, path = *saved, dropped] {
                     if (!self)
                         return;
                     if (self->showToast_)
-                        self->showToast_(recoveredMessage());
+                        self->showToast_(recoveredMessage(dropped));
                     emit self->sessionRecovered(path);
                 },
                 Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QuorlinLectureKit/Sessions/SessionRecovery.h>
+
 #include <QObject>
 #include <QString>
 
@@ -21,8 +23,9 @@ public:
     // starts) and saves them in the background. Once only.
     void start();
 
-    // The toast's text for a recovered session.
-    static QString recoveredMessage();
+    // The toast's text for a recovered session, with what was left out past a session's longest
+    // length, if anything.
+    static QString recoveredMessage(const SessionRecovery::PastLongest& dropped = {});
 
 signals:
     // After each session saved, on the GUI thread.

@@ -10,6 +10,7 @@
 #include "Drawing/DrawingWindow.h"
 #include "Drawing/UtilityBar/DrawingUtilityBarView.h"
 #include "Recording/MicrophoneAccessCheck.h"
+#include "Recording/RecordingQuitWait.h"
 #include "Settings/AppSettings.h"
 
 #include <QuorlinCaptureKit/Selector/RegionSelectorAccent.h>
@@ -17,22 +18,43 @@
 #include <QuorlinCore/Geometry/ScreenCoordinates.h>
 #include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
-#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Modal/QuorlinModalRouter.h>
 #include <QuorlinCore/Overlay/OverlayWindow.h>
 #include <QuorlinCore/Screens/DisplayIdentity.h>
+#include <QuorlinCore/Storage/CaptureStorage.h>
 #include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinRecordingKit/Border/RecordingRegionBorderWindow.h>
 #include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinRecordingKit/HUD/RecordingHUDWindow.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace {
+
+// Where the recordings are noted and where they are written, as the recorder is told.
+QString recordingJournalFolder(const ScreenRecordingManager::Environment& environment)
+{
+    return environment.journalFolder ? environment.journalFolder() : RecordingJournal::defaultFolder();
+}
+
+std::function<QStringList()> recordingFolders(const ScreenRecordingManager::Environment& environment)
+{
+    if (environment.captureDirectory)
+        return [folder = environment.captureDirectory] { return QStringList { folder() }; };
+    return [] { return QStringList { CaptureStorage::defaultCaptureDirectory() }; };
+}
+
+} // namespace
+
 RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet& windows,
     PointerOverlaySuppression& suppression, PendingCaptureTracker& pending, RegionSelectorPresenter& selector,
-    DrawingToolDisplay& tools, ModeController& modes, MicrophoneAccessCheck& microphone, ScreenAccessCheck& screenAccess,
-    ScreenRecordingManager::Environment environment, QObject* parent)
+    DrawingToolDisplay& tools, ModeController& modes, MicrophoneAccessCheck& microphone,
+    ScreenAccessCheck& screenAccess, ScreenRecordingManager::Environment environment, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , windows_(windows)
@@ -43,7 +65,8 @@ RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet&
     , modes_(modes)
     , microphone_(microphone)
     , screenAccess_(screenAccess)
-    , recorder_(std::make_unique<ScreenRecordingManager>(std::move(environment), nullptr))
+    , recorder_(std::make_unique<ScreenRecordingManager>(environment, nullptr))
+    , recovery_(std::make_unique<RecordingRecovery>(recordingJournalFolder(environment), recordingFolders(environment)))
 {
     hooks.showToast = [](const QString& text) {
         TransientToast::show(text, HotkeyCommands::toastAccent(), HotkeyCommands::toastDuration);
@@ -64,6 +87,14 @@ RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet&
         alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
         QuorlinModalRouter::alert(alert);
     };
+    hooks.showInformation = [](const QString& title, const QString& text) {
+        QuorlinAlert alert;
+        alert.title = title;
+        alert.text = text;
+        alert.style = QuorlinAlert::Style::informational;
+        alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
+        QuorlinModalRouter::alert(alert);
+    };
     hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
         return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
     };
@@ -77,6 +108,9 @@ RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet&
 
 RecordingCommands::~RecordingCommands()
 {
+    // A recovery still at work leaves the rest for the next start and ends first.
+    recovery_->onFinished = {};
+    recovery_.reset();
     recorder_->onStateChange = {};
     recorder_->onPauseChange = {};
     recorder_->onError = {};
@@ -283,8 +317,11 @@ void RecordingCommands::prepare(QScreen* screen)
         return;
     prepareLectureToolWindowsForRecording(screen);
     if (settings_.recordingAutoEnableEffects()) {
-        preRecordingEffectsSnapshot_ = std::tuple { settings_.cursorHaloEnabled(), settings_.clickEffectsEnabled(),
-            settings_.keyDisplayEnabled() };
+        // Stored before the effects change: a start after a crash puts them back. One still
+        // waiting to be put back holds the teacher's own values, which it keeps.
+        if (!settings_.recordingEffectsToRestore())
+            settings_.setRecordingEffectsToRestore(RecordingSettings::EffectsSnapshot {
+                settings_.cursorHaloEnabled(), settings_.clickEffectsEnabled(), settings_.keyDisplayEnabled() });
         settings_.setCursorHaloEnabled(true);
         settings_.setClickEffectsEnabled(true);
         settings_.setKeyDisplayEnabled(true);
@@ -348,10 +385,13 @@ QList<quint32> RecordingCommands::recordingIncludedWindowNumbers() const
 
 void RecordingCommands::prepareLectureToolWindowsForRecording(QScreen* screen)
 {
+    // The lesson tools the recording keeps come to the front; a canvas or a loupe that no mode
+    // uses stays off the screen (the recording keeps it by its kind should it come later), or it
+    // would outlive the recording over the display.
     const quint32 display = DisplayIdentity::displayID(screen);
     if (OverlayWindow* window = windows_.overlayWindow(display))
         WindowStacker::shared().orderFront(window);
-    if (DrawingWindow* window = windows_.drawingWindow(display))
+    if (DrawingWindow* window = windows_.drawingWindow(display); window && window->isActive())
         WindowStacker::shared().orderFront(window);
     if (ZoomWindow* window = windows_.zoomWindow(display))
         window->prepareForRecordingInclusion();
@@ -365,13 +405,14 @@ void RecordingCommands::prepareLectureToolWindowsForRecording(QScreen* screen)
 
 void RecordingCommands::restorePreRecordingEffects()
 {
-    if (!preRecordingEffectsSnapshot_)
+    const std::optional<RecordingSettings::EffectsSnapshot> snapshot = settings_.recordingEffectsToRestore();
+    if (!snapshot)
         return;
-    const auto [halo, click, key] = *preRecordingEffectsSnapshot_;
-    preRecordingEffectsSnapshot_.reset();
-    settings_.setCursorHaloEnabled(halo);
-    settings_.setClickEffectsEnabled(click);
-    settings_.setKeyDisplayEnabled(key);
+    settings_.setCursorHaloEnabled(snapshot->cursorHalo);
+    settings_.setClickEffectsEnabled(snapshot->clickEffects);
+    settings_.setKeyDisplayEnabled(snapshot->keyDisplay);
+    // Cleared once they are back: a process that ends in between puts them back at its next start.
+    settings_.setRecordingEffectsToRestore(std::nullopt);
 }
 
 void RecordingCommands::cleanupLectureToolRecordingPreparation()
@@ -451,7 +492,8 @@ void RecordingCommands::setupRecordingCallbacks()
         quorlinLog(QStringLiteral("Quorlin Recording: finished file=%1").arg(path));
         if (self->hooks.refreshRecentCapturesNowAndSoon)
             self->hooks.refreshRecentCapturesNowAndSoon(path);
-        if (self->hooks.openTrim)
+        // A quit is waiting for it: no editor opens only to close again.
+        if (self->hooks.openTrim && !self->quitting_)
             self->hooks.openTrim(path);
     };
 }
@@ -554,10 +596,100 @@ void RecordingCommands::screensChanged()
         ScreenRecordingManager::StreamStopReason::system, QStringLiteral("the recorded display is gone"));
 }
 
-bool RecordingCommands::finishBeforeQuit()
+RecordingCommands::QuitFinish RecordingCommands::finishBeforeQuit(QuitWait wait)
 {
-    if (!recorder_->isRecording() && !recorder_->isStopping())
-        return true;
+    const auto finishing
+        = [this] { return recorder_->isRecording() || recorder_->isStopping() || recovery_->isRunning(); };
+    if (!finishing())
+        return QuitFinish::done;
+    quitting_ = true;
+    // Leaves what is left of the finishing for the next start and waits for the writers.
+    const auto leave = [this] {
+        recorder_->leaveFinishingForNextStart();
+        recovery_->leaveForNextStart();
+        const bool closed = recorder_->stopAndWait(quitFinishTimeout);
+        recovery_->wait();
+        quorlinLog(QStringLiteral("Quorlin Recording: quit leaves the finishing for the next start closed=%1")
+                       .arg(closed ? 1 : 0));
+        return QuitFinish::leftForNextStart;
+    };
+    if (wait == QuitWait::leaveForNextStart)
+        return leave();
+
     quorlinLog(QStringLiteral("Quorlin Recording: finishing the recording before quitting"));
-    return recorder_->stopAndWait(quitFinishTimeout);
+    recorder_->stop();
+    // Most recordings are finished in a moment: the teacher sees nothing of it then.
+    QElapsedTimer waited;
+    waited.start();
+    while (finishing() && waited.elapsed() < qint64(quitProgressDelay * 1000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QuitWaitChoice choice = QuitWaitChoice::finished;
+    if (finishing()) {
+        QuitWaitSource source;
+        source.finishing = finishing;
+        source.progress = [this]() -> std::optional<double> {
+            if (const std::optional<double> done = recorder_->finishingProgress())
+                return done;
+            return recovery_->progress();
+        };
+        source.file = [this]() -> std::optional<QString> {
+            if (recorder_->isStopping() || recorder_->isRecording())
+                return recorder_->outputPath();
+            return recovery_->mixing();
+        };
+        choice = hooks.waitWhileFinishing ? hooks.waitWhileFinishing(source) : RecordingQuitWait::run(source);
+    }
+    switch (choice) {
+    case QuitWaitChoice::finished:
+        // The last reports may still be queued.
+        QCoreApplication::processEvents();
+        return QuitFinish::done;
+    case QuitWaitChoice::leaveForNextStart:
+        return leave();
+    case QuitWaitChoice::stay:
+        quorlinLog(QStringLiteral("Quorlin Recording: the quit was called off while finishing"));
+        quitting_ = false;
+        return QuitFinish::quitCancelled;
+    }
+    return QuitFinish::done;
+}
+
+void RecordingCommands::recoverUnfinishedRecordings()
+{
+    // Effects a recording switched on for its length, whose end never came (the process was
+    // killed or crashed): back as the teacher had them.
+    if (settings_.recordingEffectsToRestore() && !recorder_->isRecording() && !pendingStart_) {
+        quorlinLog(QStringLiteral("Quorlin Recording: effects put back after a recording that did not end"));
+        restorePreRecordingEffects();
+    }
+    QPointer<RecordingCommands> self(this);
+    recovery_->onFinished = [self](const QList<RecordingRecovery::Report>& reports) {
+        if (!self)
+            return;
+        QStringList sentences;
+        for (const RecordingRecovery::Report& report : reports) {
+            const QString sentence = RecordingRecovery::message(report);
+            if (sentence.isEmpty())
+                continue;
+            quorlinLog(QStringLiteral("Quorlin Recording: recovered — %1").arg(sentence));
+            sentences.append(sentence);
+            if (self->hooks.refreshRecentCapturesNowAndSoon) {
+                if (QFileInfo::exists(report.video))
+                    self->hooks.refreshRecentCapturesNowAndSoon(report.video);
+                if (report.voice)
+                    self->hooks.refreshRecentCapturesNowAndSoon(*report.voice);
+            }
+        }
+        // A quit that waited for it does not stop for an alert: the log tells.
+        if (!sentences.isEmpty() && self->hooks.showInformation && !self->quitting_)
+            self->hooks.showInformation(L::t(QStringLiteral("끝나지 않은 녹화"), QStringLiteral("Unfinished Recording"),
+                                            QStringLiteral("ការថតដែលមិនទាន់បញ្ចប់")),
+                sentences.join(QLatin1Char('\n')));
+    };
+    recovery_->start();
+}
+
+bool RecordingCommands::isUnfinishedRecording(const QString& path) const
+{
+    return recorder_->isUnfinished(path) || recovery_->isPending(path);
 }

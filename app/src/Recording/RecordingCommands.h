@@ -3,6 +3,7 @@
 #include <QuorlinApp/Controller/PointerOverlaySuppression.h>
 #include <QuorlinRecordingKit/Countdown/CountdownOverlayWindow.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
+#include <QuorlinRecordingKit/Recovery/RecordingRecovery.h>
 
 #include <QObject>
 #include <QPointer>
@@ -25,11 +26,25 @@ class RecordingRegionBorderWindow;
 class RegionSelectorPresenter;
 class ScreenAccessCheck;
 
+// What the quit's wait shows: whether anything is still being finished, how far the mix-down
+// is (none before it begins) and which video it is.
+struct QuitWaitSource {
+    std::function<bool()> finishing;
+    std::function<std::optional<double>()> progress;
+    std::function<std::optional<QString>()> file;
+};
+enum class QuitWaitChoice {
+    finished, // the finishing ended while waiting
+    leaveForNextStart, // the teacher quits now; the mix-down is done at the next start
+    stay, // the teacher does not quit after all
+};
+
 // The controller's side of screen recording: the commands that start and stop a recording of a
 // display or a region (Alt+Shift+R, the capture panel, an Alt drag in the area selector), the
 // countdown and the red border, the live effects switched on for the recording and restored
 // afterwards, the recorder's callbacks, the one-second time code and the HUD. It owns the one
-// recorder of the process. GUI thread only.
+// recorder of the process, and the recovery that finishes, at the start, the recordings an
+// earlier run could not (the teacher is told of each in one sentence). GUI thread only.
 class RecordingCommands : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +52,11 @@ public:
     static constexpr double smallestRegionSide = 10.0;
     // The border has this long to reach the screen before the stream starts.
     static constexpr double borderSettleDelay = 0.08;
-    // A quit waits this long for a running recording to be finished.
+    // A quit that cannot wait for the mix-down waits this long at most for the writers to close.
     static constexpr double quitFinishTimeout = 15.0;
+    // A quit the teacher asked for waits this long for the files to be finished before it shows
+    // how far the finishing is and offers to leave it for the next start.
+    static constexpr double quitProgressDelay = 0.5;
     // A running recording that goes on changed (without sound, or with sound again) says so this
     // long: longer than a short notice, since it is read while the user's mind is elsewhere.
     static constexpr double noticeDuration = 8.0;
@@ -69,6 +87,9 @@ public:
         // Test seam: says why a recording failed; a warning alert through the modal router when
         // unset.
         std::function<void(const QString& title, const QString& text)> showAlert;
+        // Test seam: tells what became of the recordings an earlier run could not finish; an
+        // informational alert through the modal router when unset.
+        std::function<void(const QString& title, const QString& text)> showInformation;
         // Test seam: makes (does not start) the countdown window; a CountdownOverlayWindow when
         // unset.
         std::function<CountdownOverlayWindow*(QScreen*, int seconds, std::function<void()> onFinish)> makeCountdown;
@@ -77,6 +98,10 @@ public:
         // The webcam overlay's X id while it is shown, so that it stays in the video; unset, the
         // overlay is left out of the video like our other windows.
         std::function<std::optional<quint32>()> visibleWebcamWindow;
+        // Test seam: while a quit the teacher asked for waits for a recording to be finished, shows
+        // how far it is and lets the teacher leave it for the next start or not quit; returns once
+        // the finishing is over or the teacher chose. RecordingQuitWait when unset.
+        std::function<QuitWaitChoice(const QuitWaitSource&)> waitWhileFinishing;
     };
 
     // `tools` gives the display under the pointer (a full-display recording's) and the drawing
@@ -91,6 +116,17 @@ public:
     ~RecordingCommands() override;
 
     Hooks hooks;
+
+    // How a quit treats a recording that is being finished.
+    enum class QuitWait {
+        // The teacher asked (Quit in the menu or the panel): it waits, with the progress shown and
+        // the choice to leave the mix-down for the next start or not to quit.
+        askTeacher,
+        // A signal or the session's end: the mix-down is left for the next start at once (the
+        // writers still close, a moment's work).
+        leaveForNextStart,
+    };
+    enum class QuitFinish { done, leftForNextStart, quitCancelled };
 
     ScreenRecordingManager& recorder() const { return *recorder_; }
 
@@ -111,9 +147,17 @@ public:
     void logClickIfRecording(bool isLeft, const QPointF& globalPointYUp);
     // The recorded display went away.
     void screensChanged();
-    // The quit path: a running recording is finished first (at most 15 s). Answers whether
-    // nothing is left running.
-    bool finishBeforeQuit();
+    // The quit path: a running recording is stopped, and its finishing (with that of a recovery
+    // under way) waited for or left for the next start, as `wait` says.
+    QuitFinish finishBeforeQuit(QuitWait wait);
+
+    // At the start: the effects a recording had switched on are put back when it did not end
+    // (a crash), and the recordings that did not finish are finished on a thread of their own.
+    void recoverUnfinishedRecordings();
+    RecordingRecovery& recovery() const { return *recovery_; }
+    // A recording video not finished yet (being recorded, finished or recovered): not the
+    // teacher's to open yet.
+    bool isUnfinishedRecording(const QString& path) const;
 
     // The display of the last recording started from the toggle, else the primary one.
     QScreen* activeRecordingScreen() const;
@@ -153,11 +197,13 @@ private:
     MicrophoneAccessCheck& microphone_;
     ScreenAccessCheck& screenAccess_;
     std::unique_ptr<ScreenRecordingManager> recorder_;
+    std::unique_ptr<RecordingRecovery> recovery_;
     std::unique_ptr<RecordingHUDWindow> hud_;
     std::unique_ptr<RecordingRegionBorderWindow> border_;
     QPointer<CountdownOverlayWindow> countdown_;
-    std::optional<std::tuple<bool, bool, bool>> preRecordingEffectsSnapshot_;
     QTimer recordingTimer_;
+    // A quit is waiting for the finishing: a finished recording is not opened in the editor.
+    bool quitting_ = false;
     bool pendingStart_ = false;
     quint32 recordingScreenID_ = 0;
 };

@@ -486,6 +486,14 @@ public:
     void setVoiceRecordingGain(double value) { recording_->setVoiceRecordingGain(value); }
     bool recordLectureToolsInRecording() const { return recording_->recordLectureToolsInRecording(); }
     void setRecordLectureToolsInRecording(bool value) { recording_->setRecordLectureToolsInRecording(value); }
+    std::optional<RecordingSettings::EffectsSnapshot> recordingEffectsToRestore() const
+    {
+        return recording_->recordingEffectsToRestore();
+    }
+    void setRecordingEffectsToRestore(const std::optional<RecordingSettings::EffectsSnapshot>& value)
+    {
+        recording_->setRecordingEffectsToRestore(value);
+    }
     // LectureSettings
     bool recordQuorlinUI() const { return lecture_->recordQuorlinUI(); }
     void setRecordQuorlinUI(bool value) { lecture_->setRecordQuorlinUI(value); }

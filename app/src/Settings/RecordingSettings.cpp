@@ -17,6 +17,10 @@ const QString recordingMaxFPS = QStringLiteral("recordingMaxFPS");
 const QString voiceRecordingQuality = QStringLiteral("voiceRecordingQuality");
 const QString voiceRecordingGain = QStringLiteral("voiceRecordingGain");
 const QString recordLectureToolsInRecording = QStringLiteral("recordLectureToolsInRecording");
+const QString recordingEffectsToRestore = QStringLiteral("recordingEffectsToRestore");
+const QString snapshotCursorHalo = QStringLiteral("cursorHaloEnabled");
+const QString snapshotClickEffects = QStringLiteral("clickEffectsEnabled");
+const QString snapshotKeyDisplay = QStringLiteral("keyDisplayEnabled");
 // Set once a start has decided the microphone; until then a stored device is not trusted.
 const QString recordingAudioDeviceInitialized = QStringLiteral("recordingAudioDeviceInitialized");
 } // namespace Key
@@ -119,6 +123,31 @@ void RecordingSettings::setRecordLectureToolsInRecording(bool value)
     assign(recordLectureToolsInRecording_, value, &RecordingSettings::recordLectureToolsInRecordingChanged);
 }
 
+void RecordingSettings::setRecordingEffectsToRestore(const std::optional<EffectsSnapshot>& value)
+{
+    assign(recordingEffectsToRestore_, value, &RecordingSettings::recordingEffectsToRestoreChanged);
+}
+
+namespace {
+
+// {"cursorHaloEnabled", "clickEffectsEnabled", "keyDisplayEnabled"}, each a Boolean; nothing when
+// the key holds anything else.
+std::optional<RecordingSettings::EffectsSnapshot> storedEffects(const SettingsDefaults& defaults)
+{
+    const QVariant stored = defaults.store().value(Key::recordingEffectsToRestore);
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = stored.toMap();
+    const std::optional<bool> halo = SettingsDefaults::toBool(map.value(Key::snapshotCursorHalo));
+    const std::optional<bool> click = SettingsDefaults::toBool(map.value(Key::snapshotClickEffects));
+    const std::optional<bool> key = SettingsDefaults::toBool(map.value(Key::snapshotKeyDisplay));
+    if (!halo || !click || !key)
+        return std::nullopt;
+    return RecordingSettings::EffectsSnapshot { *halo, *click, *key };
+}
+
+} // namespace
+
 void RecordingSettings::reload(SettingsDefaults defaults)
 {
     if (defaults.boolValue(Key::recordingAudioDeviceInitialized, false)) {
@@ -141,6 +170,7 @@ void RecordingSettings::reload(SettingsDefaults defaults)
     setVoiceRecordingGain(clampedVoiceGain(defaults.doubleValue(Key::voiceRecordingGain, Default::voiceRecordingGain)));
     setRecordLectureToolsInRecording(
         defaults.boolValue(Key::recordLectureToolsInRecording, Default::recordLectureToolsInRecording));
+    setRecordingEffectsToRestore(storedEffects(defaults));
 }
 
 void RecordingSettings::attachPersistence(SettingsDefaults defaults)
@@ -169,6 +199,17 @@ void RecordingSettings::attachPersistence(SettingsDefaults defaults)
         [defaults](double value) mutable { defaults.setDouble(Key::voiceRecordingGain, clampedVoiceGain(value)); });
     persist(&RecordingSettings::recordLectureToolsInRecordingChanged,
         [defaults](bool value) mutable { defaults.setBool(Key::recordLectureToolsInRecording, value); });
+    persist(&RecordingSettings::recordingEffectsToRestoreChanged,
+        [defaults](const std::optional<EffectsSnapshot>& value) mutable {
+            if (!value) {
+                defaults.store().remove(Key::recordingEffectsToRestore);
+                return;
+            }
+            defaults.store().setValue(Key::recordingEffectsToRestore,
+                QVariantMap { { Key::snapshotCursorHalo, value->cursorHalo },
+                    { Key::snapshotClickEffects, value->clickEffects },
+                    { Key::snapshotKeyDisplay, value->keyDisplay } });
+        });
 }
 
 double RecordingSettings::clampedVoiceGain(double gain)

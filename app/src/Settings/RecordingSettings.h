@@ -43,6 +43,18 @@ public:
     bool recordLectureToolsInRecording() const { return recordLectureToolsInRecording_; }
     void setRecordLectureToolsInRecording(bool value);
 
+    // The live effects as they were before a recording switched them on for its length. Stored
+    // while that recording runs, so that a start after a crash (or a kill, or a lost power) puts
+    // them back as the teacher had them; none while nothing is to be put back. Not a preference.
+    struct EffectsSnapshot {
+        bool cursorHalo = false;
+        bool clickEffects = false;
+        bool keyDisplay = false;
+        friend bool operator==(const EffectsSnapshot&, const EffectsSnapshot&) = default;
+    };
+    std::optional<EffectsSnapshot> recordingEffectsToRestore() const { return recordingEffectsToRestore_; }
+    void setRecordingEffectsToRestore(const std::optional<EffectsSnapshot>& value);
+
     // Reads every key and assigns it, in declaration order except that the microphone comes
     // first: a stored microphone is taken only once "recordingAudioDeviceInitialized" is set;
     // while it is not, the microphone is none and the marker is stored at once.
@@ -70,6 +82,7 @@ signals:
     void voiceRecordingQualityChanged(VoiceRecordingQuality value);
     void voiceRecordingGainChanged(double value);
     void recordLectureToolsInRecordingChanged(bool value);
+    void recordingEffectsToRestoreChanged(const std::optional<RecordingSettings::EffectsSnapshot>& value);
 
 private:
     std::function<quint32()> mainDisplayID_;
@@ -84,4 +97,5 @@ private:
     VoiceRecordingQuality voiceRecordingQuality_;
     double voiceRecordingGain_;
     bool recordLectureToolsInRecording_;
+    std::optional<EffectsSnapshot> recordingEffectsToRestore_;
 };

@@ -100,13 +100,14 @@ TEST(AppDelegate, LaunchRunsItsStepsInTheFixedOrder)
             "setupRecordingCallbacks",
             "startUpdateChecker",
             "recoverUnfinishedSessions",
+            "recoverUnfinishedRecordings",
             "scheduleReadyCheck",
             "installObservers",
             "scheduleInitialCapturePanelPresentation",
             "startStatusItemWatchdog",
         }));
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(steps.size(), 18) << "launch runs once";
+    EXPECT_EQ(steps.size(), 19) << "launch runs once";
     delegate.applicationWillTerminate();
 }
 

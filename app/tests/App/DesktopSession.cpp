@@ -61,6 +61,8 @@ QProcessEnvironment AppHome::environment() const
 {
     QProcessEnvironment environment = RunningApp::defaultEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+    // The application's own data (the notes of recordings under way) stays in this home too.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
     environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
     return environment;
 }

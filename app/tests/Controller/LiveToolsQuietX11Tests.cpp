@@ -351,6 +351,110 @@ TEST_P(LiveToolsQuietX11, TheMagnifierLooksAndFollowsTheSameOnEveryUse)
     EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
 }
 
+// The magnifier used and put away, then a recording of a few seconds, stopped, and the trim editor
+// it opens closed again, twice in one launch: the loupe's window stays off the display all along
+// after the magnifier went (a window of ours shown again for the recording, blank, would stay as
+// a black square where the loupe last was until the magnifier came and went once more).
+TEST_P(LiveToolsQuietX11, NoLoupeOutlivesTheMagnifierThroughARecordingAndItsEditor)
+{
+    QUORLIN_REQUIRE_X11();
+    const QPoint far(60, 60);
+    const auto count = [&](const char* line) { return int(log().count(QLatin1String(line))); };
+    for (int round = 1; round <= 2; ++round) {
+        const std::string at = "round " + std::to_string(round);
+        const QPoint spot = centre_ + QPoint(-260 + 80 * round, -120);
+        ASSERT_TRUE(probe_->warp(spot));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(halo(), spot, quietRoundings); })) << at;
+        // The magnifier on, moved a little, and off.
+        const int zoomsBefore = applied("zoom");
+        const int nonesBefore = applied("none");
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("zoom") == zoomsBefore + 1; })) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            const QRect shown = loupe();
+            return centredNear(shown, spot, quietRoundings) && shown.width() < 400;
+        })) << at << ": no loupe around the pointer:" << probe_->describeWindowsNamed(QStringLiteral("^Quorlin Magnifier$"));
+        ASSERT_TRUE(probe_->glide(QPoint(3, 2), 20));
+        const QPoint moved = probe_->pointer();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return centredNear(loupe(), moved, quietRoundings); })) << at;
+        const QRect lastLoupe = loupe();
+        pauseAsAPersonDoes();
+        ASSERT_TRUE(type(QStringLiteral("ctrl+shift+z")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return applied("none") == nonesBefore + 1; })) << qPrintable(log());
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return loupe().isEmpty(); })) << at << ": the loupe stayed";
+
+        // A recording of the whole display: the selector, a click on the desktop, the countdown.
+        const QPoint desktop = centre_ + QPoint(320, 220);
+        ASSERT_TRUE(probe_->warp(desktop));
+        ASSERT_TRUE(type(QStringLiteral("alt+shift+r")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] {
+            return count("Quorlin Recording: selecting region") == round;
+        })) << qPrintable(log().right(3000));
+        // The selector takes clicks once it shows.
+        QTest::qWait(800);
+        ASSERT_TRUE(probe_->click(desktop, 1));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return count("Quorlin Recording: state recording=1") == round; }))
+            << at << ": no recording\n"
+            << qPrintable(log().right(3000));
+        QTest::qWait(3000);
+        pauseAsAPersonDoes();
+        ASSERT_TRUE(type(QStringLiteral("alt+shift+r")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return count("Quorlin Recording: finished file=") == round; }))
+            << at << ": the recording did not end\n"
+            << qPrintable(log().right(3000));
+        // Its trim editor opens; Escape closes it.
+        const QString editor = QStringLiteral("^Quorlin Recording .*[.]mp4$");
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !probe_->windowNamed(editor).isEmpty(); }))
+            << at << ": no trim editor:" << probe_->describeWindowsNamed(editor) << "\n"
+            << qPrintable(log().right(3000));
+        QTest::qWait(800);
+        ASSERT_TRUE(type(QStringLiteral("Escape")));
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return probe_->windowNamed(editor).isEmpty(); }))
+            << at << ": the trim editor stayed";
+
+        // No window of the magnifier on the display (a window put away blank shows black wherever
+        // it was left: where the loupe was, or where its box shows in the middle), and the desktop
+        // shows in both places, now and a while later.
+        const auto shownMagnifiers = [&] {
+            QList<QRect> shown;
+            for (const QString& window : probe_->visibleWindows({ QStringLiteral("--name"), QStringLiteral("^Quorlin Magnifier$") })) {
+                const QRect rect = probe_->windowRect(window);
+                // An idle loupe is a pixel in its display's corner.
+                if (rect.width() > 4 || rect.height() > 4)
+                    shown.append(rect);
+            }
+            return shown;
+        };
+        for (const int later : { 0, 1500 }) {
+            QTest::qWait(later);
+            EXPECT_TRUE(shownMagnifiers().isEmpty())
+                << at << ", " << later << " ms after the editor closed: magnifier windows"
+                << probe_->describeWindowsNamed(QStringLiteral("^Quorlin Magnifier$"));
+            QImage shot;
+            QColor there;
+            QPoint where;
+            const bool clear = QuorlinTest::waitUntil([&] {
+                shot = probe_->screenshot(folder_);
+                if (shot.isNull())
+                    return false;
+                for (const QPoint& point : { lastLoupe.center(), centre_ }) {
+                    where = point;
+                    there = shot.pixelColor(point);
+                    if (colourDistance(there, shot.pixelColor(far)) > 6)
+                        return false;
+                }
+                return true;
+            });
+            if (!clear && !shot.isNull())
+                shot.save(QStringLiteral(QUORLIN_BINARY_DIR "/loupe-after-recording-%1.png")
+                              .arg(QLatin1String(GetParam().name)));
+            EXPECT_TRUE(clear) << at << ": " << qPrintable(there.name()) << " at " << where.x() << "," << where.y()
+                               << ", the desktop " << qPrintable(shot.isNull() ? QString() : shot.pixelColor(far).name());
+        }
+    }
+    EXPECT_EQ(app_->process().state(), QProcess::Running) << qPrintable(log());
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, LiveToolsQuietX11,
     ::testing::Values(QuietDesktop { "compositing", true }, QuietDesktop { "bare", false }),
     [](const ::testing::TestParamInfo<QuietDesktop>& info) { return std::string(info.param.name); });

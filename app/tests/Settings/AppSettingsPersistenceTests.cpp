@@ -151,6 +151,38 @@ TEST(AppSettingsPersistence, NoDeviceRemovesItsKey)
     EXPECT_FALSE(harness.standard().contains(QStringLiteral("webcamDeviceUID")));
 }
 
+TEST(AppSettingsPersistence, TheEffectsARecordingSwitchedOnAreStillKnownAfterACrash)
+{
+    // Stored before the recording switches the effects on: a process that is killed then finds
+    // them at its next start. Anything else under the key is no snapshot.
+    SettingsHarness harness;
+    const RecordingSettings::EffectsSnapshot before { false, true, false };
+    {
+        const auto settings = harness.make();
+        EXPECT_FALSE(settings->recordingEffectsToRestore());
+        settings->setRecordingEffectsToRestore(before);
+        settings->setKeyDisplayEnabled(true);
+    }
+    harness.restart();
+    {
+        const auto settings = harness.make();
+        EXPECT_EQ(settings->recordingEffectsToRestore(), before);
+        EXPECT_TRUE(settings->keyDisplayEnabled());
+        settings->setRecordingEffectsToRestore(std::nullopt);
+        EXPECT_FALSE(harness.standard().contains(QStringLiteral("recordingEffectsToRestore")));
+    }
+    for (const char* stored :
+        { R"({"recordingEffectsToRestore": true})",
+            R"({"recordingEffectsToRestore": {"cursorHaloEnabled": true, "clickEffectsEnabled": 1}})",
+            R"({"recordingEffectsToRestore": {"cursorHaloEnabled": true, "clickEffectsEnabled": true, "keyDisplayEnabled": "no"}})" }) {
+        SCOPED_TRACE(stored);
+        harness.writeStandardFile(stored);
+        EXPECT_FALSE(harness.make()->recordingEffectsToRestore());
+    }
+    EXPECT_FALSE(RecordingSettings::preferenceKeys().contains(QStringLiteral("recordingEffectsToRestore")))
+        << "a reset of the preferences during a recording would lose the teacher's effects";
+}
+
 TEST(AppSettingsPersistence, LanguageIsWrittenOnlyWhenItChanges)
 {
     SettingsHarness harness;

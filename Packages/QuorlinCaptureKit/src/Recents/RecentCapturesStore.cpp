@@ -137,7 +137,7 @@ void RecentCapturesStore::refresh()
     QList<RecentCaptureItem> unique;
     QSet<QUrl> seen;
     for (RecentCaptureItem& item : joined) {
-        if (seen.contains(item.url))
+        if (seen.contains(item.url) || (isUnfinished_ && isUnfinished_(item.url.toLocalFile())))
             continue;
         seen.insert(item.url);
         unique.append(std::move(item));
@@ -151,7 +151,7 @@ void RecentCapturesStore::refresh()
 
 void RecentCapturesStore::noteSavedCapture(const QUrl& url)
 {
-    if (!isRecentCaptureFile(url))
+    if (!isRecentCaptureFile(url) || (isUnfinished_ && isUnfinished_(url.toLocalFile())))
         return;
     const RecentCaptureItem item(url, captureDate(url.toLocalFile()));
     QList<RecentCaptureItem> next = items_;

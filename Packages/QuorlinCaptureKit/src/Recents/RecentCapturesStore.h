@@ -55,6 +55,14 @@ public:
     void setLister(Lister lister) { lister_ = std::move(lister); }
     static Listing listFolder(const QString& folder);
 
+    // Files that are not finished yet (a screen recording being written, or one of an earlier run
+    // that the recovery has still to finish, whose file may hold no picture at all) are not
+    // listed until they are. Unset, every capture file is listed.
+    void setUnfinished(std::function<bool(const QString& path)> isUnfinished)
+    {
+        isUnfinished_ = std::move(isUnfinished);
+    }
+
 signals:
     void itemsChanged();
 
@@ -65,4 +73,5 @@ private:
     QList<RecentCaptureItem> items_;
     std::function<QString()> folder_;
     Lister lister_;
+    std::function<bool(const QString&)> isUnfinished_;
 };

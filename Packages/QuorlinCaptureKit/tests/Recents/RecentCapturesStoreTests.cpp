@@ -199,3 +199,27 @@ TEST(RecentCapturesStore, DatesFallBackToTheDistantPast)
     EXPECT_EQ(RecentCapturesStore::captureDate(folder.path() + QStringLiteral("/missing.png")),
         RecentCapturesStore::distantPast());
 }
+
+TEST(RecentCapturesStore, ARecordingNotFinishedYetIsListedOnceItIs)
+{
+    // A recording being written, or one of an earlier run that the recovery has still to finish
+    // (it may hold no picture at all), is not the teacher's to open yet.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    touch(folder.path(), QStringLiteral("Quorlin Shot older.png"), base);
+    const QString recording = touch(folder.path(), QStringLiteral("Quorlin Recording unfinished.mp4"), base.addDays(1));
+    bool unfinished = true;
+    RecentCapturesStore store;
+    store.setCaptureFolder([&] { return folder.path(); });
+    store.setUnfinished([&](const QString& path) { return unfinished && QFileInfo(path) == QFileInfo(recording); });
+    store.refresh();
+    EXPECT_EQ(namesOf(store.items()), QStringList({ "Quorlin Shot older.png" }));
+    store.noteSavedCapture(QUrl::fromLocalFile(recording));
+    EXPECT_EQ(namesOf(store.items()), QStringList({ "Quorlin Shot older.png" }));
+
+    unfinished = false;
+    store.noteSavedCapture(QUrl::fromLocalFile(recording));
+    EXPECT_EQ(namesOf(store.items()), QStringList({ "Quorlin Recording unfinished.mp4", "Quorlin Shot older.png" }));
+    store.refresh();
+    EXPECT_EQ(namesOf(store.items()), QStringList({ "Quorlin Recording unfinished.mp4", "Quorlin Shot older.png" }));
+}

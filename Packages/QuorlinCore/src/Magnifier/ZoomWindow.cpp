@@ -34,6 +34,7 @@ constexpr qreal haloReachBeyondRadius = 4;
 #include <QCursor>
 #include <QMetaObject>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWindow>
 
@@ -74,7 +75,12 @@ ZoomWindow::ZoomWindow(QScreen* screen, ZoomSettingsProviding* settings, std::un
     // The window takes the loupe's place in the same turn as each repaint of the view.
     connect(zoomView_, &ZoomView::aboutToRefresh, this,
         [this] { placeOnDisplay(windowPlaceFor(zoomView_->layout()), presentsOwnPictures()); });
-    connect(zoomView_, &ZoomView::refreshed, this, &ZoomWindow::presentPicture);
+    // Whatever changed what the view shows (a first frame after the box, an error, the pointer),
+    // the loupe looks again whether it carries the halo, before its picture goes out.
+    connect(zoomView_, &ZoomView::refreshed, this, [this] {
+        if (!applyHaloCarriage())
+            presentPicture();
+    });
 
     firstFrameWait_ = new QTimer(this);
     firstFrameWait_->setSingleShot(true);
@@ -468,11 +474,24 @@ void ZoomWindow::syncCaptureState(bool shouldRun)
         Qt::QueuedConnection);
 }
 
+bool ZoomWindow::mayShow() const
+{
+    return isActive_ && !awaitsFirstFrame_ && !hasPreparedForClose_;
+}
+
 void ZoomWindow::setVisible(bool visible)
 {
+    // The loupe is on the screen only while the magnifier uses it: whoever shows our windows
+    // again (a recording putting the lesson tools in front, windows brought back after a capture
+    // or a menu) never brings back one the magnifier left, which would stand on its display as a
+    // black square.
+    if (visible && !mayShow())
+        return;
     if (windowHandle())
         WindowFrameService::shared().resumeNotices(windowHandle());
     QWidget::setVisible(visible);
+    // Shown or hidden by anyone: the halo is carried only while the loupe shows.
+    refreshHaloCarriage();
 }
 
 void ZoomWindow::prepareForRecordingInclusion()
@@ -484,6 +503,10 @@ void ZoomWindow::prepareForRecordingInclusion()
     zoomView_->setErrorMessage(std::nullopt);
     refreshHaloCarriage();
     zoomView_->refresh();
+    // A loupe the magnifier does not use stays off the screen (the recording keeps the loupe by its
+    // kind whenever it shows); one that waits for its first picture shows with it (setVisible).
+    if (!isActive_)
+        return;
     WindowStacker::shared().orderFront(this);
     // Nothing else asks while the pointer rests: a loupe left blank would stay out of the
     // recording's start until the teacher moved the mouse.
@@ -513,11 +536,19 @@ void ZoomWindow::setHaloPartner(OverlayWindow* overlay)
 {
     if (overlay == haloPartner_)
         return;
-    if (haloPartner_ && carriesHalo_)
-        haloPartner_->setHaloCarriedBy(this, false);
+    if (haloPartner_) {
+        disconnect(haloPartner_, &OverlayWindow::haloWantedChanged, this, nullptr);
+        if (carriesHalo_)
+            haloPartner_->setHaloCarriedBy(this, false);
+    }
     carriesHalo_ = false;
     zoomView_->setCarriedHalo(nullptr);
     haloPartner_ = overlay;
+    // The overlay may come to show the halo after the loupe came up (ordered in again, the pointer
+    // reaching its display, the halo switched on): the loupe takes it over then, not at the
+    // pointer's next move.
+    if (overlay)
+        connect(overlay, &OverlayWindow::haloWantedChanged, this, &ZoomWindow::refreshHaloCarriage);
     refreshHaloCarriage();
 }
 
@@ -528,6 +559,11 @@ OverlayWindow* ZoomWindow::haloPartner() const
 
 void ZoomWindow::refreshHaloCarriage()
 {
+    applyHaloCarriage();
+}
+
+bool ZoomWindow::wantsToCarryHalo() const
+{
     OverlayWindow* partner = haloPartner_;
     const OverlayView* overlay = partner ? partner->overlayView() : nullptr;
     const OverlaySettingsProviding* settings = overlay ? overlay->settings() : nullptr;
@@ -535,25 +571,36 @@ void ZoomWindow::refreshHaloCarriage()
     // the halo lies within the loupe's window: both lie around the pointer, the halo's pixels
     // within its radius and a few more, the window's within the loupe's radius and its rim.
     ZoomSettingsProviding* zoomSettings = zoomView_->settings();
-    const bool carries = settings && zoomSettings && partner->isOrderedIn() && overlay->showsHalo() && isActive_
-        && !hasPreparedForClose_ && isVisible() && zoomView_->layoutKind() == ZoomLoupeLayout::Kind::loupe
+    return settings && zoomSettings && partner->wouldShowHalo() && isActive_ && !hasPreparedForClose_ && isVisible()
+        && zoomView_->layoutKind() == ZoomLoupeLayout::Kind::loupe
         && settings->haloRadius() + haloReachBeyondRadius <= zoomSettings->zoomRadius();
-    if (carries) {
-        zoomView_->setCarriedHalo(settings);
+}
+
+bool ZoomWindow::applyHaloCarriage()
+{
+    // The refresh below runs this again from within; the state it looks at is the same.
+    if (applyingHaloCarriage_)
+        return false;
+    const QScopedValueRollback guard(applyingHaloCarriage_, true);
+    OverlayWindow* partner = haloPartner_;
+    if (wantsToCarryHalo()) {
+        zoomView_->setCarriedHalo(partner->overlayView()->settings());
         const bool shown = carriesHalo_ && zoomView_->carriedHaloDrawnAsSet();
         // The loupe shows the halo (or its new look) before the overlay lets it go.
         if (!shown)
             zoomView_->refreshNow();
         if (!std::exchange(carriesHalo_, true))
             partner->setHaloCarriedBy(this, true);
-        return;
+        return !shown;
     }
     if (!std::exchange(carriesHalo_, false))
-        return;
+        return false;
     // The overlay shows the halo again before the loupe stops.
     if (partner)
         partner->setHaloCarriedBy(this, false);
     zoomView_->setCarriedHalo(nullptr);
-    if (isVisible() && !hasPreparedForClose_)
-        zoomView_->refreshNow();
+    if (!isVisible() || hasPreparedForClose_)
+        return false;
+    zoomView_->refreshNow();
+    return true;
 }

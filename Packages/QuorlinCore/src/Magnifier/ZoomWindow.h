@@ -67,7 +67,9 @@ public:
     // Where the pointer is now, global y-up; tests replace the system's pointer.
     void setMouseLocationSource(std::function<QPointF()> source);
 
-    // Qt learns of the window's mapping from the server's notices, which moves leave unheard.
+    // Qt learns of the window's mapping from the server's notices, which moves leave unheard. The
+    // window shows only while the magnifier uses it (active, its first picture in, not closed):
+    // a show() at any other time does nothing.
     void setVisible(bool visible) override;
 
     // The pointer overlay of the same display. While the loupe shows around the pointer and the
@@ -77,8 +79,10 @@ public:
     // gone): the overlay shows the halo as ever.
     void setHaloPartner(OverlayWindow* overlay);
     OverlayWindow* haloPartner() const;
-    // Looks again whether the loupe carries the partner's halo: after the loupe or the overlay's
-    // pointer moved or was cleared, or the overlay's settings changed.
+    // Looks again whether the loupe carries the partner's halo. The loupe looks by itself whenever
+    // what it shows changes (its picture, the box, shown or hidden) and whenever the partner says
+    // whether it would show the halo (OverlayWindow::haloWantedChanged), in whichever order they
+    // come up; callers may ask again after changing the overlay's settings.
     void refreshHaloCarriage();
     bool carriesHalo() const { return carriesHalo_; }
 
@@ -90,6 +94,13 @@ protected:
 private:
     // The display's frame in global y-up coordinates.
     QRectF targetFrame() const;
+    // Whether the window may be on the screen: the magnifier uses it and its first picture is in.
+    bool mayShow() const;
+    // Whether the loupe should carry the partner's halo now.
+    bool wantsToCarryHalo() const;
+    // Takes the halo over or hands it back as wantsToCarryHalo() says; true when it refreshed the
+    // view (and so put its picture out) to do it.
+    bool applyHaloCarriage();
     // The part of the display the window covers now, in frame pixels: the stream's region of
     // interest.
     QRect lensArea() const;
@@ -142,4 +153,5 @@ private:
     std::function<QPointF()> mouseLocation_;
     QPointer<OverlayWindow> haloPartner_;
     bool carriesHalo_ = false;
+    bool applyingHaloCarriage_ = false;
 };

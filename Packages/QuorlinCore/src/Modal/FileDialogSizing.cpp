@@ -1,5 +1,7 @@
 #include "Modal/FileDialogSizing.h"
 
+#include "Windows/WindowPlacement.h"
+
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -182,7 +184,8 @@ private:
     }
 
     // Gives every column the width it wants, then makes the dialog as large as its columns and
-    // (as it shows) its rows want, never smaller, within the screen and about its centre.
+    // (as it shows) its rows want, never smaller, within the screen and about its centre (or
+    // centred by the dialog itself as it shows, when nobody placed it).
     void fit(bool showing)
     {
         QFileDialog& panel = *panel_;
@@ -216,13 +219,21 @@ private:
             std::min(wide, int(area.width() * screenShareWide)), std::min(tall, int(area.height() * screenShareHigh)));
         if (size.width() <= panel.width() && size.height() <= panel.height())
             return;
-        const QPoint centre = panel.geometry().center();
+        if (showing && !panel.testAttribute(Qt::WA_Moved)) {
+            // Nobody placed the dialog: it centres itself over its parent or its screen right
+            // after this (QDialog), at its new size. Moved here, it would count as placed and
+            // open wherever it lay before it had a place, the screen's corner.
+            panel.resize(size.expandedTo(panel.size()));
+            return;
+        }
+        // Placed already (shown, or put on the teacher's display as it shows): it grows about its
+        // middle, and its frame, title bar included, stays on its display.
+        const QPoint centre = panel.frameGeometry().center();
         panel.resize(size.expandedTo(panel.size()));
-        QRect placed(QPoint(0, 0), panel.size());
-        placed.moveCenter(centre);
-        placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - placed.width())));
-        placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - placed.height())));
-        panel.move(placed.topLeft());
+        QRect frame = panel.frameGeometry();
+        frame.moveCenter(centre);
+        panel.move(frame.topLeft());
+        WindowPlacement::keepOnItsDisplay(&panel);
     }
 
     QPointer<QFileDialog> panel_;

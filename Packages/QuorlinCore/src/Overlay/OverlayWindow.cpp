@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 std::atomic<bool> loggedMissingCompositor { false };
@@ -212,11 +213,25 @@ void OverlayWindow::setVisible(bool visible)
         QWidget::setVisible(false);
         m_haloWindow->hide();
         m_overlayView->setHaloShownElsewhere(false);
+        noteHaloWanted();
         return;
     }
     // On the screen at once; off it again later when there is nothing to draw.
     QWidget::setVisible(true);
     refreshScreenPresence();
+    noteHaloWanted();
+}
+
+bool OverlayWindow::wouldShowHalo() const
+{
+    return m_orderedIn && m_overlayView->showsHalo();
+}
+
+void OverlayWindow::noteHaloWanted()
+{
+    const bool wanted = wouldShowHalo();
+    if (std::exchange(m_haloWanted, wanted) != wanted)
+        emit haloWantedChanged();
 }
 
 void OverlayWindow::refreshScreenPresence()
@@ -268,7 +283,17 @@ void OverlayWindow::refreshHaloWindow()
 {
     if (m_refreshingHalo)
         return;
-    const QScopedValueRollback guard(m_refreshingHalo, true);
+    {
+        const QScopedValueRollback guard(m_refreshingHalo, true);
+        placeHalo();
+    }
+    // A carrier that answers takes the halo over (or gives it back) through setHaloCarriedBy,
+    // which places the halo again: outside the guard.
+    noteHaloWanted();
+}
+
+void OverlayWindow::placeHalo()
+{
     if (haloCarriedElsewhere() && m_orderedIn) {
         m_overlayView->setHaloShownElsewhere(true);
         if (!m_haloWindow->isParked())

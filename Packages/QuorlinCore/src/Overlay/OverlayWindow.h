@@ -108,6 +108,11 @@ public:
 
     // Whether the application lets the overlay show (shown and not hidden since).
     bool isOrderedIn() const { return m_orderedIn; }
+    // Whether the overlay would show the halo now, itself or through another window: it is ordered
+    // in, the pointer is on its display, the halo is on and no spotlight hides it. A window that
+    // carries the halo (setHaloCarriedBy) follows this through haloWantedChanged(), whichever of
+    // the two came up first.
+    bool wouldShowHalo() const;
     // How long an overlay with nothing to draw stays on the screen: a click, a caption or the
     // halo coming back soon finds it there, and the halo's own window is on the screen by then.
     static constexpr int idleUnmapDelayMs = 1000;
@@ -115,6 +120,10 @@ public:
     bool idleUnmapPending() const { return m_idleTimer.isActive(); }
     void leaveScreenIfIdle();
     void setVisible(bool visible) override;
+
+signals:
+    // wouldShowHalo() changed; sent once the overlay has settled where the halo shows.
+    void haloWantedChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -127,8 +136,11 @@ private:
     void refreshCompositing();
     void applyMask();
     static void applyEveryMask();
-    // Hands the halo to its own window, or takes it back, after any change.
+    // Hands the halo to its own window, or takes it back, after any change; then tells whether
+    // it would show the halo (noteHaloWanted).
     void refreshHaloWindow();
+    void placeHalo();
+    void noteHaloWanted();
     // On the screen while ordered in and drawing something; off it a moment after it stops.
     void refreshScreenPresence();
 
@@ -142,6 +154,7 @@ private:
     bool m_refreshingHalo = false;
     QList<const QObject*> m_haloCarriers;
     bool m_orderedIn = false;
+    bool m_haloWanted = false;
     // Back on the screen but not yet shown by the server: the halo's own window stays meanwhile.
     bool m_awaitingExpose = false;
     QTimer m_idleTimer;

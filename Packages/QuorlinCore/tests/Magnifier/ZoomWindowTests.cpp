@@ -3,10 +3,15 @@
 #include <QuorlinCore/Magnifier/ZoomSettingsProviding.h>
 #include <QuorlinCore/Magnifier/ZoomView.h>
 #include <QuorlinCore/Magnifier/ZoomWindow.h>
+#include <QuorlinCore/Overlay/HaloWindow.h>
+#include <QuorlinCore/Overlay/OverlayWindow.h>
+#include <QuorlinCore/Windows/WindowStacker.h>
 #include <QuorlinPlatform/Capture/FakeDisplayFrameSource.h>
 #include <QuorlinPlatform/Display/FakeCompositingStatus.h>
 
 #include "TestEnvironment.h"
+
+#include <FakeOverlaySettings.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,8 @@
 #include <QScreen>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -428,5 +435,171 @@ TEST_F(ZoomWindowTest, APointerThatOutrunsTheStreamStillSeesAWholeLens)
             }
         }
         EXPECT_GT(seen, 300) << c.name;
+    }
+}
+
+// The loupe is on the screen only while the magnifier uses it. A loupe used and put away stays off
+// the screen whoever shows our windows again (a recording that brings the lesson tools to the
+// front, windows brought back after a capture): an opaque window shown blank is a black square
+// on the display, and nothing would take it down until the magnifier came and went again. One in
+// use comes back when it was put away for a while (a menu), and one waiting for its first picture
+// shows with the picture.
+TEST_F(ZoomWindowTest, ALoupeShowsOnlyWhileTheMagnifierUsesIt)
+{
+    enum class State { usedAndOff, waitingForItsPicture, inUsePutAway };
+    const struct Case {
+        const char* name;
+        State state;
+        std::function<void(ZoomWindow&)> showAgain;
+        bool shows;
+    } cases[] = {
+        { "off, a recording prepares", State::usedAndOff, [](ZoomWindow& w) { w.prepareForRecordingInclusion(); },
+            false },
+        { "off, ordered front", State::usedAndOff, [](ZoomWindow& w) { WindowStacker::shared().orderFront(&w); },
+            false },
+        { "off, shown", State::usedAndOff, [](ZoomWindow& w) { w.show(); }, false },
+        { "waiting, a recording prepares", State::waitingForItsPicture,
+            [](ZoomWindow& w) { w.prepareForRecordingInclusion(); }, false },
+        { "waiting, shown", State::waitingForItsPicture, [](ZoomWindow& w) { w.show(); }, false },
+        { "in use, ordered front", State::inUsePutAway,
+            [](ZoomWindow& w) { WindowStacker::shared().orderFront(&w); }, true },
+        { "in use, a recording prepares", State::inUsePutAway, [](ZoomWindow& w) { w.prepareForRecordingInclusion(); },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        window->setActive(true);
+        settle();
+        if (c.state != State::waitingForItsPicture) {
+            fake->deliverFrame();
+            ASSERT_TRUE(window->isVisible());
+            // Used around the pointer: the window is the loupe's size there.
+            ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
+        }
+        if (c.state == State::usedAndOff)
+            window->setActive(false);
+        else if (c.state == State::inUsePutAway)
+            window->hide();
+        ASSERT_FALSE(window->isVisible());
+
+        c.showAgain(*window);
+        settle();
+        EXPECT_EQ(window->isVisible(), c.shows);
+        if (c.state == State::usedAndOff) {
+            EXPECT_FALSE(window->isActive());
+            EXPECT_FALSE(window->isCaptureRunning());
+        }
+        if (c.state == State::waitingForItsPicture) {
+            // It shows once its picture comes, as it would have.
+            fake->deliverFrame();
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
+        }
+    }
+}
+
+// While the loupe shows around the pointer and the pointer overlay of its display would show the
+// halo, the loupe draws the halo and the halo's own window stays off the display, at once,
+// whichever of the two came up first: the overlay before the loupe, the loupe before the overlay
+// (ordered in again after a capture), the loupe's first picture after its box (a busy machine),
+// the halo switched on while the loupe shows. None of these is a move of the pointer. When either
+// goes, the halo is the overlay's again.
+TEST_F(ZoomWindowTest, TheLoupeTakesTheHaloOverWhicheverComesUpFirst)
+{
+    enum class Order { overlayFirst, loupeFirst, pictureAfterTheBox, haloSwitchedOnLater };
+    const struct Case {
+        const char* name;
+        Order order;
+    } orders[] = {
+        { "the overlay first", Order::overlayFirst },
+        { "the loupe first", Order::loupeFirst },
+        { "the picture after the box", Order::pictureAfterTheBox },
+        { "the halo switched on later", Order::haloSwitchedOnLater },
+    };
+    for (const bool compositing : { true, false }) {
+        for (const Case& c : orders) {
+            const std::string at = std::string(c.name) + (compositing ? ", compositing" : ", bare");
+            SCOPED_TRACE(at);
+            SetUp();
+            auto status = std::make_unique<FakeCompositingStatus>();
+            status->compositing = compositing;
+            CompositingStatus::setShared(std::move(status));
+            FakeOverlaySettings haloSettings;
+            haloSettings.halo = c.order != Order::haloSwitchedOnLater;
+            haloSettings.haloSize = 24;
+            haloSettings.haloTint = QColor(255, 220, 0);
+            auto overlay = std::make_unique<OverlayWindow>(screen, &haloSettings);
+            window->setHaloPartner(overlay.get());
+
+            const auto overlayComesUp = [&] {
+                overlay->show();
+                overlay->updateCursor(pointer);
+            };
+            const auto loupeComesUp = [&] {
+                window->setActive(true);
+                settle();
+                fake->deliverFrame();
+                ASSERT_TRUE(window->isVisible());
+            };
+            switch (c.order) {
+            case Order::overlayFirst:
+                overlayComesUp();
+                ASSERT_TRUE(overlay->haloWindow()->isVisible() && !overlay->haloWindow()->isParked());
+                loupeComesUp();
+                break;
+            case Order::loupeFirst:
+                loupeComesUp();
+                EXPECT_FALSE(window->carriesHalo());
+                overlayComesUp();
+                break;
+            case Order::pictureAfterTheBox:
+                overlayComesUp();
+                window->setActive(true);
+                settle();
+                // No picture within its wait: the box shows, and the overlay keeps the halo.
+                ASSERT_TRUE(QuorlinTest::waitUntil([&] { return window->isVisible(); }));
+                ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loadingBox);
+                EXPECT_FALSE(window->carriesHalo());
+                EXPECT_FALSE(overlay->haloCarriedElsewhere());
+                fake->deliverFrame();
+                break;
+            case Order::haloSwitchedOnLater:
+                overlayComesUp();
+                loupeComesUp();
+                EXPECT_FALSE(window->carriesHalo());
+                haloSettings.halo = true;
+                overlay->needsRedraw();
+                break;
+            }
+            ASSERT_EQ(drawn(), ZoomLoupeLayout::Kind::loupe);
+            EXPECT_TRUE(window->carriesHalo());
+            EXPECT_TRUE(overlay->haloCarriedElsewhere());
+            EXPECT_TRUE(overlay->haloWindow()->isParked() || !overlay->haloWindow()->isVisible())
+                << "the halo's own window stays on the display";
+            // The loupe's picture holds the halo at the pointer, whole (tinted in its middle) with a
+            // compositing manager or without: the loupe's window is opaque.
+            const QRect place = window->placeOnDisplay();
+            QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
+            window->zoomView()->drawOpaqueWindowPicture(own, place.topLeft());
+            const QPoint pointerPixel = screen->geometry().center() - screen->geometry().topLeft() - place.topLeft();
+            EXPECT_LT(qBlue(own.pixel(pointerPixel)), 0x20) << "no halo in the loupe's picture";
+
+            // The overlay ordered out and in again (a capture): back to the overlay, then the loupe.
+            overlay->hide();
+            EXPECT_FALSE(window->carriesHalo());
+            EXPECT_FALSE(overlay->haloCarriedElsewhere());
+            overlay->show();
+            EXPECT_TRUE(window->carriesHalo());
+            EXPECT_TRUE(overlay->haloWindow()->isParked() || !overlay->haloWindow()->isVisible());
+
+            // The magnifier off: the halo's own window shows it at the pointer again.
+            window->setActive(false);
+            EXPECT_FALSE(window->carriesHalo());
+            EXPECT_FALSE(overlay->haloCarriedElsewhere());
+            EXPECT_TRUE(overlay->haloWindow()->isVisible() && !overlay->haloWindow()->isParked());
+            window->setHaloPartner(nullptr);
+            CompositingStatus::setShared(nullptr);
+        }
     }
 }

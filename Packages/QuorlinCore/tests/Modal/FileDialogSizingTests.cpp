@@ -9,15 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeView>
+
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -101,16 +106,79 @@ TEST(FileDialogSizingX11, AKoreanDialogNamesItsKindsAndShowsEveryColumnWhole)
         QuorlinTest::waitUntil([&] { return cut().isEmpty(); });
         EXPECT_TRUE(cut().isEmpty()) << "cut: " << qPrintable(cut().join(QStringLiteral(" | ")));
         EXPECT_EQ(folderKind, QStringLiteral("폴더"));
-        // The columns side by side fit in the list: nothing to scroll sideways to.
+        // Once the window manager has framed the dialog (a moment after it shows, longer on a busy
+        // machine): the columns side by side fit in the list (nothing to scroll sideways to), and
+        // the dialog, placed by nobody, lies about the middle of its screen, its frame wholly on it.
+        QRect area = panel.screen()->availableGeometry();
         int columns = 0;
-        for (int column = 0; column < 4; ++column)
-            columns += header.sectionSize(column);
-        EXPECT_LE(columns, list->viewport()->width());
-        const QRect area = panel.screen()->availableGeometry();
-        EXPECT_TRUE(area.contains(panel.frameGeometry())) << "within the screen";
+        const auto centred = [&] {
+            const QPoint off = panel.frameGeometry().center() - area.center();
+            return std::abs(off.x()) <= area.width() / 10 && std::abs(off.y()) <= area.height() / 10;
+        };
+        QuorlinTest::waitUntil([&] {
+            area = panel.screen()->availableGeometry();
+            columns = 0;
+            for (int column = 0; column < 4; ++column)
+                columns += header.sectionSize(column);
+            return columns <= list->viewport()->width() && area.contains(panel.frameGeometry()) && centred();
+        });
+        const auto rect = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        const QString seen = QStringLiteral("columns %1 (%2, %3, %4, %5), list %6, dialog %7, frame %8, screen %9")
+                                 .arg(columns)
+                                 .arg(header.sectionSize(0))
+                                 .arg(header.sectionSize(1))
+                                 .arg(header.sectionSize(2))
+                                 .arg(header.sectionSize(3))
+                                 .arg(list->viewport()->width())
+                                 .arg(rect(panel.geometry()), rect(panel.frameGeometry()), rect(area));
+        EXPECT_LE(columns, list->viewport()->width()) << qPrintable(seen);
+        EXPECT_TRUE(area.contains(panel.frameGeometry())) << "within the screen: " << qPrintable(seen);
+        EXPECT_TRUE(centred()) << "about the middle of the screen: " << qPrintable(seen);
         panel.reject();
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(QuorlinModalRouter::runOpenPanel(QStringLiteral("열기"), dir.path(), {}).isEmpty());
     EXPECT_TRUE(looked);
+}
+
+// However it was placed before it showed, the dialog grows to its columns and rows wholly on its
+// screen: one placed by nobody in the middle of it (as a dialog centres itself), one placed by its
+// opener about where it was put, moved only as far as the screen's edges ask.
+TEST(FileDialogSizing, ADialogGrowsWhollyOnItsScreenWhereverItWasPlaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct Case {
+        const char* name;
+        std::optional<QPoint> placedAt;
+    } cases[] = {
+        { "placed by nobody", std::nullopt },
+        { "placed in the top-left corner", area.topLeft() },
+        { "placed near the bottom-right corner", area.bottomRight() - QPoint(120, 90) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFileDialog panel(nullptr, QStringLiteral("Open"), dir.path());
+        FileDialogSizing::prepare(panel);
+        if (c.placedAt)
+            panel.move(*c.placedAt);
+        const QSize before = panel.size();
+        panel.show();
+        QCoreApplication::processEvents();
+        const QRect frame = panel.frameGeometry();
+        EXPECT_TRUE(panel.width() > before.width() || panel.height() > before.height()) << "it did not grow";
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height() << " off the screen";
+        if (!c.placedAt) {
+            const QPoint off = frame.center() - area.center();
+            EXPECT_LE(std::abs(off.x()), area.width() / 10) << "not about the middle: " << frame.x() << "," << frame.y();
+            EXPECT_LE(std::abs(off.y()), area.height() / 10) << "not about the middle: " << frame.x() << "," << frame.y();
+        } else if (*c.placedAt == area.topLeft()) {
+            EXPECT_EQ(frame.topLeft(), area.topLeft()) << "it moved further than the screen asks";
+        }
+        panel.reject();
+    }
 }

@@ -18,11 +18,13 @@ TEST(OverlayWindowX11, ShowsOverEverythingWithoutTakingClicksOrTheFocus)
 
     FakeOverlaySettings settings;
     OverlayWindow overlay(QGuiApplication::primaryScreen(), &settings);
-    overlay.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, QuorlinTest::loadedMachineCeilingMs));
+    // Something to draw before it shows: an overlay with nothing to draw leaves the screen a
+    // second after it came, which on a busy machine can be before the server first showed it.
     overlay.setSpotlightActive(true);
     overlay.updateCursor(overlay.targetFrame().center());
     overlay.displayKeyPress(HotkeyKeyPress { { "Ctrl", "S" }, true });
+    overlay.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, QuorlinTest::loadedMachineCeilingMs));
     QCoreApplication::processEvents();
 
     // A click over the probe reaches the probe through the overlay; keys still go to the probe.

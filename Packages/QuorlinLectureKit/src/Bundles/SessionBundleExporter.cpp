@@ -56,6 +56,9 @@ QString importStem(const QString& originalName)
         name = QStringLiteral("session");
     if (name.startsWith(QLatin1Char('.')))
         name[0] = QLatin1Char('_');
+    // "x.transcript" would file the session under the name of the transcript of a session "x".
+    if (name.endsWith(QLatin1String(".transcript"), Qt::CaseInsensitive))
+        name += QStringLiteral("-session");
     while (name.toUtf8().size() > stemByteLimit)
         name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
     return name;
@@ -80,31 +83,34 @@ std::optional<SessionBundleError> exportBundle(const QString& sessionJSONPath, c
     if (!session)
         return SessionBundleError::noSession();
 
+    // Only the session's own files go in (SessionFiles): a stored name that is another session's
+    // file, or no plain name of its kind, is left out, and so is its name in the manifest. An own
+    // name whose file is missing is still named there.
     QList<StoredZipArchive::File> files { { sessionEntry, *json } };
-    std::optional<SessionBundleError> error;
-    if (auto audio = readSidecar(SessionFiles::existingSidecar(session->audioFile, sessionJSONPath), &error))
-        files.append({ audioEntry, std::move(*audio) });
-    if (error)
-        return error;
-    if (auto thumbnail = readSidecar(SessionFiles::existingSidecar(session->thumbnailFile, sessionJSONPath), &error))
-        files.append({ thumbnailEntry, std::move(*thumbnail) });
-    if (error)
-        return error;
-    const QString transcriptPath = LectureSessionFileNames::transcriptPath(sessionJSONPath);
-    if (auto transcript = readSidecar(transcriptPath, &error))
-        files.append({ transcriptEntry, std::move(*transcript) });
-    if (error)
-        return error;
-
     QJsonObject manifest;
     manifest.insert(QStringLiteral("version"), 1);
     manifest.insert(QStringLiteral("originalName"), QFileInfo(sessionJSONPath).fileName());
-    if (session->audioFile)
-        manifest.insert(QStringLiteral("originalAudio"), *session->audioFile);
-    if (session->thumbnailFile)
-        manifest.insert(QStringLiteral("originalThumbnail"), *session->thumbnailFile);
-    if (QFileInfo(transcriptPath).isFile())
-        manifest.insert(QStringLiteral("originalTranscript"), QFileInfo(transcriptPath).fileName());
+    const struct {
+        std::optional<QString> path;
+        bool namedWhenMissing;
+        const QString& entry;
+        QString manifestKey;
+    } sidecars[] = {
+        { session->audioPath(sessionJSONPath, false), true, audioEntry, QStringLiteral("originalAudio") },
+        { session->thumbnailPath(sessionJSONPath, false), true, thumbnailEntry, QStringLiteral("originalThumbnail") },
+        { SessionFiles::ownTranscript(sessionJSONPath, true), false, transcriptEntry,
+            QStringLiteral("originalTranscript") },
+    };
+    for (const auto& sidecar : sidecars) {
+        std::optional<SessionBundleError> error;
+        std::optional<QByteArray> bytes = readSidecar(sidecar.path, &error);
+        if (error)
+            return error;
+        if (bytes)
+            files.append({ sidecar.entry, std::move(*bytes) });
+        if (sidecar.path && (bytes || sidecar.namedWhenMissing))
+            manifest.insert(sidecar.manifestKey, QFileInfo(*sidecar.path).fileName());
+    }
     files.append({ manifestEntry, QJsonDocument(manifest).toJson(QJsonDocument::Indented) });
 
     // The archive goes to a temporary name and replaces the destination only when complete.

@@ -3,10 +3,12 @@
 #include "Library/SessionLibraryCSV.h"
 
 #include "Sessions/LectureSession.h"
-#include "Sessions/LectureSessionFileNames.h"
+#include "Sessions/SessionFiles.h"
 
 #include <QuorlinCore/Foundation/ApplicationThreadPool.h>
 #include <QuorlinCore/Localization/L.h>
+#include <QuorlinCore/Localization/PlainReasons.h>
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Thumbnails/ThumbnailCache.h>
 
 #include <QDir>
@@ -21,9 +23,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -228,7 +233,8 @@ QList<SessionLibrary::Entry> SessionLibrary::scan(const std::optional<QUrl>& bas
                     continue;
                 entry.startedAt = file.lastModified().toUTC();
                 entry.damage = summary.failure;
-                entry.sidecarURLs.append(QUrl::fromLocalFile(LectureSessionFileNames::transcriptPath(path)));
+                if (const std::optional<QString> transcript = SessionFiles::ownTranscript(path, false))
+                    entry.sidecarURLs.append(QUrl::fromLocalFile(*transcript));
                 listed.append(std::move(entry));
                 continue;
             }
@@ -244,6 +250,16 @@ QList<SessionLibrary::Entry> SessionLibrary::scan(const std::optional<QUrl>& bas
             entry.tags = session->tags.value_or(QStringList());
             listed.append(std::move(entry));
         }
+    }
+    // A file that several sessions name as their own (sessions whose JSON was renamed, or copied)
+    // is deleted with none of them.
+    QHash<QString, int> claims;
+    for (const Entry& entry : std::as_const(listed)) {
+        for (const QUrl& sidecar : entry.sidecarURLs)
+            ++claims[sidecar.toLocalFile()];
+    }
+    for (Entry& entry : listed) {
+        entry.sidecarURLs.removeIf([&claims](const QUrl& sidecar) { return claims.value(sidecar.toLocalFile()) > 1; });
     }
     std::stable_sort(
         listed.begin(), listed.end(), [](const Entry& a, const Entry& b) { return a.startedAt > b.startedAt; });
@@ -369,31 +385,59 @@ SessionLibrary::Statistics SessionLibrary::statistics() const
 
 namespace {
 
-template <typename Change> bool rewrite(const QString& path, Change change)
+// Rewrites the session JSON at `path` whole after `change` (false from it: nothing to write). On
+// failure `reason` says why in plain words.
+template <typename Change> bool rewrite(const QString& path, Change change, QString* reason = nullptr)
 {
     summaryCache().forget(QFileInfo(path).absoluteFilePath());
-    std::optional<LectureSession> session = LectureSession::load(path);
-    if (!session)
+    SessionReadFailure failure;
+    std::optional<LectureSession> session = LectureSession::load(path, failure);
+    if (!session) {
+        if (reason)
+            *reason = failure.localizedReason();
         return false;
+    }
     if (!change(*session))
         return false;
-    return session->write(path);
+    QString error;
+    const std::optional<QByteArray> bytes = session->encodedData(&error);
+    if (!bytes) {
+        quorlinLog(QStringLiteral("Quorlin: session rewrite failed path=%1 error=%2").arg(quorlinQuoted(path), error));
+        if (reason)
+            *reason = PlainReasons::of(SystemFailure::damaged);
+        return false;
+    }
+    return SessionFiles::writeWhole(path, *bytes, reason);
+}
+
+QString quotedSessionTitle(const SessionLibrary::Entry& entry)
+{
+    return L::t(QStringLiteral("‘%1’"), QStringLiteral("“%1”"), QStringLiteral("“%1”")).arg(entry.displayTitle());
 }
 
 } // namespace
 
-bool SessionLibrary::updateTitle(const Entry& entry, const QString& title)
+bool SessionLibrary::updateTitle(const Entry& entry, const QString& title, QString* failure)
 {
-    const bool written = rewrite(entry.url.toLocalFile(), [&](LectureSession& session) {
-        session.title = title.isEmpty() ? std::nullopt : std::optional<QString>(title);
-        return true;
-    });
+    QString reason;
+    const bool written = rewrite(
+        entry.url.toLocalFile(),
+        [&](LectureSession& session) {
+            session.title = title.isEmpty() ? std::nullopt : std::optional<QString>(title);
+            return true;
+        },
+        &reason);
     if (written)
         refresh();
+    else if (failure)
+        *failure = L::t(QStringLiteral("%1 세션의 제목을 바꾸지 못했습니다: %2."),
+            QStringLiteral("The title of the session %1 could not be changed: %2."),
+            QStringLiteral("មិនអាចប្ដូរចំណងជើងរបស់វគ្គ %1 បានទេ៖ %2។"))
+                       .arg(quotedSessionTitle(entry), reason);
     return written;
 }
 
-bool SessionLibrary::updateTags(const Entry& entry, const QStringList& tags)
+bool SessionLibrary::updateTags(const Entry& entry, const QStringList& tags, QString* failure)
 {
     QStringList cleaned;
     for (const QString& tag : tags) {
@@ -401,12 +445,21 @@ bool SessionLibrary::updateTags(const Entry& entry, const QStringList& tags)
         if (!trimmed.isEmpty())
             cleaned.append(trimmed);
     }
-    const bool written = rewrite(entry.url.toLocalFile(), [&](LectureSession& session) {
-        session.tags = cleaned.isEmpty() ? std::nullopt : std::optional<QStringList>(cleaned);
-        return true;
-    });
+    QString reason;
+    const bool written = rewrite(
+        entry.url.toLocalFile(),
+        [&](LectureSession& session) {
+            session.tags = cleaned.isEmpty() ? std::nullopt : std::optional<QStringList>(cleaned);
+            return true;
+        },
+        &reason);
     if (written)
         refresh();
+    else if (failure)
+        *failure = L::t(QStringLiteral("%1 세션의 태그를 저장하지 못했습니다: %2."),
+            QStringLiteral("The tags of the session %1 could not be saved: %2."),
+            QStringLiteral("មិនអាចរក្សាទុកស្លាករបស់វគ្គ %1 បានទេ៖ %2។"))
+                       .arg(quotedSessionTitle(entry), reason);
     return written;
 }
 
@@ -426,20 +479,58 @@ bool SessionLibrary::updateBookmark(
     });
 }
 
-void SessionLibrary::deleteEntry(const Entry& entry)
+QStringList SessionLibrary::filesToDelete(const Entry& entry)
 {
-    if (entry.thumbnailURL)
-        ThumbnailCache::shared().invalidate(entry.thumbnailURL->toLocalFile());
+    QStringList files { entry.url.toLocalFile() };
     for (const QUrl& sidecar : entry.sidecarURLs) {
-        const QString path = sidecar.toLocalFile();
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
+        const QFileInfo info(sidecar.toLocalFile());
+        if (info.exists() || info.isSymLink())
+            files.append(info.filePath());
     }
-    const bool removed = QFile::remove(entry.url.toLocalFile());
-    summaryCache().forget(QFileInfo(entry.url.toLocalFile()).absoluteFilePath());
-    if (removed)
+    return files;
+}
+
+namespace {
+
+// Removes the file (or link) at `path`; an absent one counts as removed. The errno of a failure.
+int removeSessionFile(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return 0;
+    const int code = errno;
+    quorlinLog(QStringLiteral("Quorlin: session delete failed path=%1 errno=%2").arg(quorlinQuoted(path)).arg(code));
+    return code;
+}
+
+} // namespace
+
+std::optional<QString> SessionLibrary::deleteEntry(const Entry& entry)
+{
+    const QStringList files = filesToDelete(entry);
+    const QString jsonPath = entry.url.toLocalFile();
+    std::optional<QString> failure;
+    // The JSON first: a session that stays keeps all of its files.
+    if (const int code = removeSessionFile(jsonPath)) {
+        failure = L::t(QStringLiteral("%1 세션을 삭제하지 못했습니다: %2."),
+            QStringLiteral("The session %1 could not be deleted: %2."), QStringLiteral("មិនអាចលុបវគ្គ %1 បានទេ៖ %2។"))
+                      .arg(quotedSessionTitle(entry), PlainReasons::ofErrno(code));
+    } else {
+        summaryCache().forget(QFileInfo(jsonPath).absoluteFilePath());
+        if (entry.thumbnailURL)
+            ThumbnailCache::shared().invalidate(entry.thumbnailURL->toLocalFile());
+        for (const QString& path : files.mid(1)) {
+            const int code = removeSessionFile(path);
+            if (code && !failure) {
+                failure = L::t(QStringLiteral("%1 세션은 삭제했지만 파일 %2을(를) 지우지 못했습니다: %3."),
+                    QStringLiteral("The session %1 was deleted, but its file %2 could not be removed: %3."),
+                    QStringLiteral("វគ្គ %1 ត្រូវបានលុប ប៉ុន្តែមិនអាចលុបឯកសារ %2 របស់វាបានទេ៖ %3។"))
+                              .arg(quotedSessionTitle(entry), QFileInfo(path).fileName(), PlainReasons::ofErrno(code));
+            }
+        }
         emit entryDeleted(entry.name);
+    }
     refresh();
+    return failure;
 }
 
 namespace {

@@ -34,7 +34,11 @@ public:
         std::optional<QString> sourceName;
         bool hasAudio = false;
         std::optional<QUrl> thumbnailURL;
-        QList<QUrl> sidecarURLs; // audio, thumbnail (when named), transcript; existing or not
+        // The session's own side files, existing or not: audio and thumbnail when named and the
+        // session's own (SessionFiles::ownSidecar), the transcript unless another session is
+        // stored under its name. A file that two listed sessions both name is neither's: a delete
+        // of either leaves it.
+        QList<QUrl> sidecarURLs;
         std::optional<QString> customTitle;
         QStringList tags;
         // A file that names itself a session but cannot be read (or holds a time no session can):
@@ -81,12 +85,20 @@ public:
     QStringList allTags() const;
     Statistics statistics() const;
 
-    bool updateTitle(const Entry& entry, const QString& title);
-    bool updateTags(const Entry& entry, const QStringList& tags);
+    // Both false when the file could not be rewritten, with `failure` (when given) saying so in
+    // one sentence of the interface language, the system's reason in plain words.
+    bool updateTitle(const Entry& entry, const QString& title, QString* failure = nullptr);
+    bool updateTags(const Entry& entry, const QStringList& tags, QString* failure = nullptr);
     // Rewrites the first bookmark within 0.001 s of `time`; does not refresh.
     bool updateBookmark(const QUrl& sessionURL, double time, const QString& newTitle,
         std::optional<SessionBookmarkCategory> newCategory);
-    void deleteEntry(const Entry& entry);
+    // What deleteEntry removes: the session JSON, then those of its own side files that exist.
+    static QStringList filesToDelete(const Entry& entry);
+    // Removes the session's JSON and then its own side files, and refreshes. The JSON goes first:
+    // when it cannot, nothing else is touched. Nothing when all went; otherwise one sentence of
+    // the interface language saying what could not be removed, with the system's reason in plain
+    // words (a read-only folder, no permission).
+    std::optional<QString> deleteEntry(const Entry& entry);
     // Writes every listed session (not only the search result) as CSV to `path`, whole; false when
     // it could not be written (an earlier file there stays as it was).
     bool exportCSV(const QString& path) const;

@@ -70,6 +70,8 @@ void SessionReplayModel::clearLoadedSession()
     sessionURL_.reset();
     audioURL_.reset();
     transcript_.reset();
+    const bool hadRefused = !refusedSidecars_.isEmpty();
+    refusedSidecars_.clear();
     ++deckGeneration_;
     if (pendingDeck_)
         pendingDeck_.release()->deleteLater();
@@ -78,6 +80,8 @@ void SessionReplayModel::clearLoadedSession()
     setCurrentTime(0);
     emit sessionChanged();
     emit audioURLChanged();
+    if (hadRefused)
+        emit refusedSidecarsChanged();
     emit transcriptChanged();
 }
 
@@ -87,6 +91,7 @@ struct SessionReplayModel::PreparedSession {
     std::optional<LectureSession> session;
     std::optional<QString> audioPath;
     std::optional<SessionTranscriber::Transcript> transcript;
+    QList<SessionFiles::RefusedSidecar> refusedSidecars;
     SessionReadFailure failure;
 };
 
@@ -134,8 +139,9 @@ SessionReplayModel::PreparedSession SessionReplayModel::prepare(const QUrl& url)
     prepared.session = SessionFileReading::read(prepared.path, prepared.failure);
     if (!prepared.session)
         return prepared;
-    // Audio: only a bare name beside the JSON (the session's own check) that exists.
+    // Audio: only the session's own file (SessionFiles), when it exists.
     prepared.audioPath = prepared.session->audioPath(prepared.path, true);
+    prepared.refusedSidecars = prepared.session->refusedSidecars(prepared.path);
     prepared.transcript = SessionTranscriber::load(prepared.path);
     return prepared;
 }
@@ -287,6 +293,13 @@ void SessionReplayModel::publish(PreparedSession prepared, const std::optional<Q
     emit objectWillChange();
     transcript_ = std::move(prepared.transcript);
     emit transcriptChanged();
+    refusedSidecars_ = std::move(prepared.refusedSidecars);
+    for (const SessionFiles::RefusedSidecar& refused : std::as_const(refusedSidecars_)) {
+        quorlinLog(QStringLiteral("Quorlin: session side file refused url=%1 name=%2 reason=%3")
+                       .arg(quorlinQuoted(prepared.path), quorlinQuoted(refused.name),
+                           SessionFiles::logName(refused.refusal)));
+    }
+    emit refusedSidecarsChanged();
     quorlinLog(QStringLiteral("Quorlin: SessionReplayModel.load done url=%1 events=%2")
                    .arg(quorlinQuoted(prepared.path))
                    .arg(session_->events.size()));

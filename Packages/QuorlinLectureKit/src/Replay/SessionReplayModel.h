@@ -4,6 +4,7 @@
 #include <QuorlinLectureKit/Replay/SessionActivityAnalyzer.h>
 #include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
 #include <QuorlinLectureKit/Sessions/LectureSession.h>
+#include <QuorlinLectureKit/Sessions/SessionFiles.h>
 #include <QuorlinLectureKit/Sessions/SessionTranscriber.h>
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
@@ -137,6 +138,9 @@ public:
     // Why the loaded session replays without its sound (no sound server answers, its audio cannot
     // be read); none while it sounds, or has no audio. The pictures play either way.
     const std::optional<MediaPlaybackEngine::SoundFailure>& silentReason() const { return silentReason_; }
+    // The side-file names the loaded session stores that are not its own (another session's
+    // file, no plain name of its kind): treated as absent, and told when the session is opened.
+    const QList<SessionFiles::RefusedSidecar>& refusedSidecars() const { return refusedSidecars_; }
 
     // Session and deck.
     // Reads and decodes the session on the calling thread (the exporter's models, reloads).
@@ -255,6 +259,7 @@ signals:
     // The loaded session turned out to replay without sound (silentReason() says why): once per
     // loaded session.
     void silentReasonChanged();
+    void refusedSidecarsChanged();
     void transcriptChanged();
     // A background load began or ended (published, failed or superseded).
     void loadingChanged();
@@ -294,6 +299,7 @@ private:
     std::unique_ptr<SlideDeckLoader> deck_;
     std::optional<QUrl> audioURL_;
     std::optional<SessionTranscriber::Transcript> transcript_;
+    QList<SessionFiles::RefusedSidecar> refusedSidecars_;
     QTimer* playbackTimer_ = nullptr;
     std::unique_ptr<MediaPlaybackEngine> audioPlayer_;
     std::optional<MediaPlaybackEngine::SoundFailure> silentReason_;

@@ -8,6 +8,7 @@
 #include <QuorlinCore/Modal/QuorlinModalRouter.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -35,6 +36,13 @@ QString failureTitle(Failure failure)
     case Failure::openSession:
         return L::t(QStringLiteral("세션을 열 수 없음"), QStringLiteral("Could not open the session"),
             QStringLiteral("មិនអាចបើកវគ្គបានទេ"));
+    case Failure::rename:
+        return L::t(QStringLiteral("제목 변경 실패"), QStringLiteral("Rename failed"), QStringLiteral("ប្ដូរឈ្មោះមិនបាន"));
+    case Failure::tags:
+        return L::t(
+            QStringLiteral("태그 저장 실패"), QStringLiteral("Tags not saved"), QStringLiteral("រក្សាទុកស្លាកមិនបាន"));
+    case Failure::deleteSession:
+        return L::t(QStringLiteral("삭제 실패"), QStringLiteral("Delete failed"), QStringLiteral("លុបមិនបាន"));
     }
     return {};
 }
@@ -58,21 +66,35 @@ void showFailure(QWidget* parent, Failure failure, const QString& text)
     QuorlinModalRouter::exec(box);
 }
 
-bool confirmDelete(QWidget* parent, const QString& sessionName)
+QString deleteMessage(const QStringList& files)
+{
+    QStringList names;
+    for (const QString& file : files)
+        names.append(QFileInfo(file).fileName());
+    // The session file's name leads, as the sentence has always read; the files that go follow,
+    // one a line, so that the teacher sees exactly what goes (only this session's own files).
+    const QString name = names.value(0);
+    const QString lead = L::t(name + QStringLiteral(" 및 연결된 오디오 파일이 완전히 삭제됩니다."),
+        name + QStringLiteral(" and its audio file will be permanently deleted."),
+        name + QStringLiteral(" និងឯកសារសំឡេងរបស់វានឹងត្រូវលុបជាអចិន្ត្រៃយ៍។"));
+    return lead + QStringLiteral("\n\n") + names.join(QLatin1Char('\n'));
+}
+
+bool confirmDelete(QWidget* parent, const QStringList& files)
 {
     QMessageBox box(parent);
     ReplayStyle::useApplicationLook(&box);
     box.setWindowTitle(QStringLiteral("Quorlin"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(L::t(QStringLiteral("이 세션을 삭제하시겠습니까?"), QStringLiteral("Delete this session?")));
-    box.setInformativeText(L::t(sessionName + QStringLiteral(" 및 연결된 오디오 파일이 완전히 삭제됩니다."),
-        sessionName + QStringLiteral(" and its audio file will be permanently deleted.")));
+    box.setText(L::t(QStringLiteral("이 세션을 삭제하시겠습니까?"), QStringLiteral("Delete this session?"),
+        QStringLiteral("លុបវគ្គនេះឬ?")));
+    box.setInformativeText(deleteMessage(files));
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    QPushButton* remove
-        = box.addButton(L::t(QStringLiteral("삭제"), QStringLiteral("Delete")), QMessageBox::DestructiveRole);
-    QPushButton* cancel
-        = box.addButton(L::t(QStringLiteral("취소"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* remove = box.addButton(
+        L::t(QStringLiteral("삭제"), QStringLiteral("Delete"), QStringLiteral("លុប")), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(
+        L::t(QStringLiteral("취소"), QStringLiteral("Cancel"), QStringLiteral("បោះបង់")), QMessageBox::RejectRole);
     box.setEscapeButton(cancel);
     QPointer<QWidget> owner(parent);
     const int response = QuorlinModalRouter::exec(box);

@@ -16,15 +16,19 @@ class QWidget;
 namespace SessionReplayPrompts {
 
 // What failed, named by the failure alert's title.
-enum class Failure { exportFile, merge, split, transcribe, importFile, openSession };
+enum class Failure { exportFile, merge, split, transcribe, importFile, openSession, rename, tags, deleteSession };
 // "Export failed", "Merge failed", … in the interface language.
 QString failureTitle(Failure failure);
 
 // A failure the user must read: its title above `text`, with OK.
 void showFailure(QWidget* parent, Failure failure, const QString& text);
 
-// "Delete this session?" naming `sessionName`; true for Delete.
-bool confirmDelete(QWidget* parent, const QString& sessionName);
+// "Delete this session?" naming the files that go (`files`, the session JSON first, then those
+// of its own side files that exist, SessionLibrary::filesToDelete); true for Delete.
+bool confirmDelete(QWidget* parent, const QStringList& files);
+// The confirmation's message: "<session file> and its audio file will be permanently deleted.",
+// then the files that go, one name a line.
+QString deleteMessage(const QStringList& files);
 
 struct BookmarkEdit {
     QString title; // trimmed

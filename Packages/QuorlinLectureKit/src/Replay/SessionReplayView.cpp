@@ -3,6 +3,7 @@
 #include "Books/SessionBookStore.h"
 #include "Bundles/SessionBundleExporter.h"
 #include "Replay/ReplayCanvas.h"
+#include "Replay/ReplayFilesNotice.h"
 #include "Replay/ReplayPageActivityRow.h"
 #include "Replay/ReplaySoundNotice.h"
 #include "Replay/ReplayStyle.h"
@@ -146,9 +147,13 @@ SessionReplayView::SessionReplayView(SessionReplayStorageProviding& storage, std
     stageColumn->insertWidget(stageColumn->indexOf(replayStage_), rowActions_->mergeBanners().row());
     soundNotice_ = new ReplaySoundNotice(*model_, stage);
     stageColumn->insertWidget(stageColumn->indexOf(replayStage_), soundNotice_);
+    filesNotice_ = new ReplayFilesNotice(*model_, stage);
+    stageColumn->insertWidget(stageColumn->indexOf(replayStage_), filesNotice_);
     connect(rowActions_, &SessionRowActions::deleteRequested, this, &SessionReplayView::requestDelete);
     connect(rowActions_, &SessionRowActions::exportFailed, this, [this](const QString& text) { setExportError(text); });
     connect(rowActions_, &SessionRowActions::mergeFailed, this, [this](const QString& text) { setMergeError(text); });
+    connect(rowActions_, &SessionRowActions::renameFailed, this, [this](const QString& text) { setRenameError(text); });
+    connect(rowActions_, &SessionRowActions::tagsFailed, this, [this](const QString& text) { setTagsError(text); });
     connect(rowActions_, &SessionRowActions::mergeFinished, this, &SessionReplayView::mergeFinished);
     // A session that cannot be read leaves the stage empty: the window says why.
     connect(model_.get(), &SessionReplayModel::loadFailed, this, [this](const QUrl& url, const QString& reason) {
@@ -480,6 +485,24 @@ void SessionReplayView::setImportError(const std::optional<QString>& text)
     presentAlerts();
 }
 
+void SessionReplayView::setRenameError(const std::optional<QString>& text)
+{
+    renameError_ = text;
+    presentAlerts();
+}
+
+void SessionReplayView::setTagsError(const std::optional<QString>& text)
+{
+    tagsError_ = text;
+    presentAlerts();
+}
+
+void SessionReplayView::setDeleteError(const std::optional<QString>& text)
+{
+    deleteError_ = text;
+    presentAlerts();
+}
+
 void SessionReplayView::presentAlerts()
 {
     // Shown from a later turn, so the operation that failed finishes first; one at a time.
@@ -496,6 +519,9 @@ void SessionReplayView::presentAlerts()
             { Failure::transcribe, &transcribeError_ },
             { Failure::importFile, &importError_ },
             { Failure::openSession, &openError_ },
+            { Failure::rename, &renameError_ },
+            { Failure::tags, &tagsError_ },
+            { Failure::deleteSession, &deleteError_ },
         };
         for (const auto& [failure, field] : alerts) {
             if (!*field)
@@ -521,12 +547,14 @@ void SessionReplayView::presentDeleteConfirmation()
         return;
     const SessionLibrary::Entry entry = *pendingDelete_;
     QPointer<SessionReplayView> self(this);
-    const bool confirmed = SessionReplayPrompts::confirmDelete(this, entry.name);
+    const bool confirmed = SessionReplayPrompts::confirmDelete(this, SessionLibrary::filesToDelete(entry));
     if (!self)
         return;
     pendingDelete_.reset();
-    if (confirmed)
-        library_->deleteEntry(entry);
+    if (!confirmed)
+        return;
+    if (const std::optional<QString> failure = library_->deleteEntry(entry))
+        setDeleteError(failure);
 }
 
 // MARK: Bookmarks

@@ -18,6 +18,7 @@ class QToolButton;
 class SessionBookStore;
 class ReplayCanvas;
 class ReplayPageActivityRow;
+class ReplayFilesNotice;
 class ReplaySoundNotice;
 class ReplayTimelineControls;
 class ReplayToolbar;
@@ -131,6 +132,10 @@ public:
     void setTranscribeError(const std::optional<QString>& text);
     const std::optional<QString>& importError() const { return importError_; }
     void setImportError(const std::optional<QString>& text);
+    // A title, tags or delete the session folder refused (a read-only folder, say), in a sentence.
+    void setRenameError(const std::optional<QString>& text);
+    void setTagsError(const std::optional<QString>& text);
+    void setDeleteError(const std::optional<QString>& text);
     // Why the session last asked for could not be shown, until its alert is answered.
     const std::optional<QString>& openError() const { return openError_; }
     bool isExporting() const { return isExporting_; }
@@ -149,6 +154,8 @@ public:
     SessionTranscriptPanel* transcriptPanel() const { return transcriptPanel_; }
     // The word under the tool bar that the loaded session plays without its sound.
     ReplaySoundNotice* soundNotice() const { return soundNotice_; }
+    // The word under the tool bar that the loaded session names files that are not its own.
+    ReplayFilesNotice* filesNotice() const { return filesNotice_; }
 
     // The tool bar's four export controls: library CSV, annotations PNG, MP4 video and the export
     // settings. They have no action here and stay hidden until the exports are connected to them
@@ -216,6 +223,9 @@ private:
     std::optional<QString> transcribeError_;
     std::optional<QString> importError_;
     std::optional<QString> openError_;
+    std::optional<QString> renameError_;
+    std::optional<QString> tagsError_;
+    std::optional<QString> deleteError_;
     bool isExporting_ = false;
     bool showExportOptions_ = false;
     bool exportControlsAvailable_ = false;
@@ -238,6 +248,7 @@ private:
     QWidget* transcriptDivider_ = nullptr;
     ReplayToolbar* toolbar_ = nullptr;
     ReplaySoundNotice* soundNotice_ = nullptr;
+    ReplayFilesNotice* filesNotice_ = nullptr;
     SessionRowActions* rowActions_ = nullptr;
     QWidget* replayStage_ = nullptr;
     SessionReplayExportController* exports_ = nullptr;

@@ -141,10 +141,13 @@ void SessionRowActions::beginTitleEdit(const SessionLibrary::Entry& entry)
 
 void SessionRowActions::commitTitleEdit(const SessionLibrary::Entry& entry, const QString& draft)
 {
-    // A failed rewrite leaves the file as it was; the editor closes either way.
-    library_.updateTitle(entry, SessionLibrary::trimBlanks(draft));
+    // A failed rewrite leaves the file as it was and says why; the editor closes either way.
+    QString failure;
+    const bool written = library_.updateTitle(entry, SessionLibrary::trimBlanks(draft), &failure);
     editingEntry_.reset();
     sidebar_.setEditingEntry(std::nullopt);
+    if (!written)
+        emit renameFailed(failure);
 }
 
 QStringList SessionRowActions::parsedTags(const QString& text)
@@ -162,8 +165,9 @@ void SessionRowActions::editTagsPrompt(const SessionLibrary::Entry& entry)
 {
     QPointer<SessionRowActions> self(this);
     const std::optional<QString> text = SessionReplayPrompts::editTags(view_, entry.tags);
-    if (self && text)
-        library_.updateTags(entry, parsedTags(*text));
+    QString failure;
+    if (self && text && !library_.updateTags(entry, parsedTags(*text), &failure))
+        emit tagsFailed(failure);
 }
 
 void SessionRowActions::exportSessionBundle(const SessionLibrary::Entry& entry)

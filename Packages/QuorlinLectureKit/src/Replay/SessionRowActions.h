@@ -65,6 +65,9 @@ signals:
     void deleteRequested(const SessionLibrary::Entry& entry);
     void exportFailed(const QString& text);
     void mergeFailed(const QString& text);
+    // The session folder refused a title or tags: one sentence with the system's reason.
+    void renameFailed(const QString& text);
+    void tagsFailed(const QString& text);
     // A merge ended (either way) and its result, if any, is loaded.
     void mergeFinished();
 

@@ -2,6 +2,7 @@
 
 #include <QuorlinLectureKit/Sessions/SessionDeckParts.h>
 #include <QuorlinLectureKit/Sessions/SessionEvent.h>
+#include <QuorlinLectureKit/Sessions/SessionFiles.h>
 #include <QuorlinLectureKit/Sessions/SessionReadFailure.h>
 
 #include <QByteArray>
@@ -78,12 +79,15 @@ struct LectureSession {
 
     static constexpr qint64 maximumFileSize = 256LL * 1024 * 1024;
 
-    // Sidecar files, found beside the session JSON at `jsonPath` by their stored names (nothing
-    // without a stored name; with `requireExisting`, nothing for a missing file).
+    // Sidecar files, found beside the session JSON at `jsonPath` by their stored names, only the
+    // session's own (SessionFiles::ownSidecar): nothing without a stored name or for a name that
+    // is not the session's own; with `requireExisting`, nothing for a missing file.
     std::optional<QString> audioPath(const QString& jsonPath, bool requireExisting) const;
     std::optional<QString> thumbnailPath(const QString& jsonPath, bool requireExisting) const;
-    // Audio, thumbnail, then (when asked for) the transcript.
+    // Audio, thumbnail, then (when asked for) the transcript, each only the session's own.
     QStringList sidecarPaths(const QString& jsonPath, bool requireExisting, bool includeTranscript) const;
-    // Deletes the sidecar files that exist; failures are ignored; the JSON stays.
+    // The stored names that are treated as absent, because they are not the session's own.
+    QList<SessionFiles::RefusedSidecar> refusedSidecars(const QString& jsonPath) const;
+    // Deletes the session's own sidecar files that exist; failures are ignored; the JSON stays.
     void removeSidecars(const QString& jsonPath, bool includeTranscript) const;
 };

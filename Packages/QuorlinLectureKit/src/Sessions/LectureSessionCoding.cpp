@@ -2,6 +2,7 @@
 #include "Sessions/LectureSessionDirectReader.h"
 #include "Sessions/LectureSessionFileNames.h"
 #include "Sessions/SessionEventCoding.h"
+#include "Sessions/SessionFiles.h"
 
 #include <QuorlinCore/Storage/RegularFile.h>
 
@@ -508,38 +509,6 @@ public:
     std::optional<SessionReadFailure> failure;
 };
 
-QString folderOf(const QString& jsonPath)
-{
-    return QFileInfo(jsonPath).dir().path();
-}
-
-// A stored side-file name is outside data: only a bare file name may name a file beside the
-// JSON. Anything that could reach another folder ("../x", "/etc/x", "a/b", "." and "..", a NUL)
-// is treated as absent, so neither a delete nor a player can be pointed elsewhere.
-bool isBareFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
-std::optional<QString> sidecar(const std::optional<QString>& name, const QString& jsonPath, bool requireExisting)
-{
-    if (!name || !isBareFileName(*name))
-        return std::nullopt;
-    const QString candidate = QDir(folderOf(jsonPath)).filePath(*name);
-    // A link beside the JSON may still lead out of the folder.
-    const QFileInfo info(candidate);
-    if (info.exists() || info.isSymLink()) {
-        const QString parent = QFileInfo(info.canonicalFilePath()).dir().canonicalPath();
-        const QString folder = QDir(folderOf(jsonPath)).canonicalPath();
-        if (info.canonicalFilePath().isEmpty() || parent != folder)
-            return std::nullopt;
-    }
-    if (requireExisting && !QFileInfo::exists(candidate))
-        return std::nullopt;
-    return candidate;
-}
-
 } // namespace
 
 std::optional<QByteArray> LectureSession::encodedData(QString* error) const
@@ -793,12 +762,12 @@ bool LectureSession::write(const QString& path, QString* error) const
 
 std::optional<QString> LectureSession::audioPath(const QString& jsonPath, bool requireExisting) const
 {
-    return sidecar(audioFile, jsonPath, requireExisting);
+    return SessionFiles::ownSidecar(jsonPath, audioFile, SessionFiles::SidecarKind::audio, requireExisting);
 }
 
 std::optional<QString> LectureSession::thumbnailPath(const QString& jsonPath, bool requireExisting) const
 {
-    return sidecar(thumbnailFile, jsonPath, requireExisting);
+    return SessionFiles::ownSidecar(jsonPath, thumbnailFile, SessionFiles::SidecarKind::thumbnail, requireExisting);
 }
 
 QStringList LectureSession::sidecarPaths(const QString& jsonPath, bool requireExisting, bool includeTranscript) const
@@ -809,17 +778,30 @@ QStringList LectureSession::sidecarPaths(const QString& jsonPath, bool requireEx
     if (const auto thumbnail = thumbnailPath(jsonPath, requireExisting))
         paths.append(*thumbnail);
     if (includeTranscript) {
-        const QString transcript = LectureSessionFileNames::transcriptPath(jsonPath);
-        if (!requireExisting || QFileInfo::exists(transcript))
-            paths.append(transcript);
+        if (const auto transcript = SessionFiles::ownTranscript(jsonPath, requireExisting))
+            paths.append(*transcript);
     }
     return paths;
 }
 
+QList<SessionFiles::RefusedSidecar> LectureSession::refusedSidecars(const QString& jsonPath) const
+{
+    QList<SessionFiles::RefusedSidecar> refused;
+    const std::pair<const std::optional<QString>*, SessionFiles::SidecarKind> stored[]
+        = { { &audioFile, SessionFiles::SidecarKind::audio },
+              { &thumbnailFile, SessionFiles::SidecarKind::thumbnail } };
+    for (const auto& [name, kind] : stored) {
+        if (!*name)
+            continue;
+        if (const std::optional<SessionFiles::SidecarRefusal> refusal
+            = SessionFiles::sidecarRefusal(jsonPath, **name, kind))
+            refused.append({ **name, kind, *refusal });
+    }
+    return refused;
+}
+
 void LectureSession::removeSidecars(const QString& jsonPath, bool includeTranscript) const
 {
-    for (const QString& path : sidecarPaths(jsonPath, false, includeTranscript)) {
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
-    }
+    for (const QString& path : sidecarPaths(jsonPath, true, includeTranscript))
+        QFile::remove(path);
 }

@@ -1,5 +1,8 @@
 #include "Sessions/SessionFiles.h"
 
+#include "Sessions/LectureSession.h"
+#include "Sessions/LectureSessionFileNames.h"
+
 #include <QuorlinCore/Localization/PlainReasons.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinCore/Storage/FileMoves.h>
@@ -25,12 +28,111 @@ bool isBareFileName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-std::optional<QString> existingSidecar(const std::optional<QString>& name, const QString& jsonPath)
+QStringList sidecarExtensions(SidecarKind kind)
 {
-    if (!name || !isBareFileName(*name))
+    switch (kind) {
+    case SidecarKind::audio:
+        // What the recorder writes first; the others are sound files a player reads as well.
+        return { QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("mp4"), QStringLiteral("wav"),
+            QStringLiteral("mp3"), QStringLiteral("caf"), QStringLiteral("aif"), QStringLiteral("aiff"),
+            QStringLiteral("ogg"), QStringLiteral("oga"), QStringLiteral("opus"), QStringLiteral("flac") };
+    case SidecarKind::thumbnail:
+        return { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg") };
+    }
+    return {};
+}
+
+namespace {
+
+// A file's name without its last extension ("a.b.json" → "a.b"); a name without one stays whole.
+QString withoutLastExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+bool isSessionJSONOfStem(const QDir& folder, const QString& stem)
+{
+    for (const QString& extension : { QStringLiteral(".json"), QStringLiteral(".JSON"), QStringLiteral(".Json") }) {
+        const QFileInfo info(folder.filePath(stem + extension));
+        if (info.exists() || info.isSymLink())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<SidecarRefusal> sidecarRefusal(const QString& jsonPath, const QString& name, SidecarKind kind)
+{
+    // Hidden names are the writers' own files on their way in (".quorlin-new-…", ".….part").
+    if (!isBareFileName(name) || name.startsWith(QLatin1Char('.')))
+        return SidecarRefusal::notPlain;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || !sidecarExtensions(kind).contains(name.mid(dot + 1).toLower()))
+        return SidecarRefusal::wrongKind;
+    const QFileInfo json(jsonPath);
+    const QDir folder = json.dir();
+    const QString stem = name.left(dot);
+    if (stem != withoutLastExtension(json.fileName()) && isSessionJSONOfStem(folder, stem))
+        return SidecarRefusal::anotherSessions;
+    // A link beside the JSON may still lead out of the folder, or to another session's file.
+    const QFileInfo candidate(folder.filePath(name));
+    if (candidate.isSymLink()) {
+        const QFileInfo target(candidate.canonicalFilePath());
+        if (target.filePath().isEmpty() || target.dir().canonicalPath() != folder.canonicalPath())
+            return SidecarRefusal::leadsElsewhere;
+        if (target.fileName() != name)
+            return sidecarRefusal(jsonPath, target.fileName(), kind);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ownSidecar(
+    const QString& jsonPath, const std::optional<QString>& name, SidecarKind kind, bool requireExisting)
+{
+    if (!name || sidecarRefusal(jsonPath, *name, kind))
         return std::nullopt;
     const QString path = QFileInfo(jsonPath).dir().filePath(*name);
-    return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
+    if (requireExisting && !QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> ownTranscript(const QString& jsonPath, bool requireExisting)
+{
+    const QString path = LectureSessionFileNames::transcriptPath(jsonPath);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return requireExisting ? std::nullopt : std::optional(path);
+    if (!info.isFile())
+        return std::nullopt;
+    // A transcript as written here begins with its first key, "createdAt": seen in its first
+    // bytes, it is not read further (a folder's refresh looks at every transcript).
+    if (const std::unique_ptr<QFile> file = RegularFile::openForReading(path)) {
+        const QByteArray start = file->read(256).trimmed();
+        if (start.startsWith('{') && start.mid(1).trimmed().startsWith("\"createdAt\""))
+            return path;
+    }
+    // A session stored under that name ("x.transcript.json" beside "x.json") is its own session.
+    if (LectureSession::load(path))
+        return std::nullopt;
+    return path;
+}
+
+QString logName(SidecarRefusal refusal)
+{
+    switch (refusal) {
+    case SidecarRefusal::notPlain:
+        return QStringLiteral("not-plain");
+    case SidecarRefusal::wrongKind:
+        return QStringLiteral("wrong-kind");
+    case SidecarRefusal::anotherSessions:
+        return QStringLiteral("another-session");
+    case SidecarRefusal::leadsElsewhere:
+        return QStringLiteral("leads-elsewhere");
+    }
+    return {};
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)

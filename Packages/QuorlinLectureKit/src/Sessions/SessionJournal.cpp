@@ -227,8 +227,11 @@ std::optional<SessionJournal::Contents> SessionJournal::read(const QString& path
         }
         if (object.value(eventKey).isObject()) {
             if (std::optional<SessionTimedEvent> event = SessionEventCoding::decoded(object.value(eventKey).toObject());
-                event && event->elapsedSeconds >= 0 && event->elapsedSeconds <= LectureSession::longestSeconds) {
-                contents.session.events.append(std::move(*event));
+                event && event->elapsedSeconds >= 0) {
+                if (event->elapsedSeconds <= LectureSession::longestSeconds)
+                    contents.session.events.append(std::move(*event));
+                else
+                    ++contents.eventsPastLongest;
                 continue;
             }
         } else if (object.value(audioStartOffsetKey).isDouble()) {

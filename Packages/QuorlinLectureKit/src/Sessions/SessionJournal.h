@@ -53,6 +53,9 @@ public:
     struct Contents {
         LectureSession session; // startedAt and the deck from the first line, then the events
         int skippedLines = 0; // lines that were not whole, too long or not understood
+        // Events after LectureSession::longestSeconds (a session cannot run longer), left out;
+        // not among skippedLines.
+        int eventsPastLongest = 0;
     };
     // Reads a journal as outside data: at most maximumFileSize bytes, lines of at most
     // maximumLineSize bytes and maximumEvents events; a line that is not understood is skipped, a

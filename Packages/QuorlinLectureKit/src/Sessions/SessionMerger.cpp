@@ -55,7 +55,7 @@ std::optional<QString> joinedTitle(const LectureSession& base, const LectureSess
 
 SessionMergeResult failure(SessionMergerError::Kind kind, const QString& text = {})
 {
-    return { std::nullopt, SessionMergerError { kind, text, std::nullopt } };
+    return { std::nullopt, SessionMergerError { kind, text, std::nullopt, std::nullopt } };
 }
 
 // The files one merge has written so far: removed unless the merge gets to its end.
@@ -154,7 +154,7 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         SessionReadFailure why;
         std::optional<LectureSession> session = LectureSession::load(path, why);
         if (!session)
-            return { std::nullopt, SessionMergerError { SessionMergerError::Kind::decode, QFileInfo(path).fileName(), why } };
+            return { std::nullopt, SessionMergerError { SessionMergerError::Kind::decode, QFileInfo(path).fileName(), why, std::nullopt } };
         sources.append({ path, std::move(*session), 0 });
     }
 
@@ -212,7 +212,7 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
     // merged session's end: no source costs more than the stretch of time it stands for.
     QList<std::pair<qsizetype, QString>> audio;
     for (qsizetype i = 0; i < sources.size(); ++i) {
-        if (const auto path = SessionFiles::existingSidecar(sources[i].session.audioFile, sources[i].path))
+        if (const auto path = sources[i].session.audioPath(sources[i].path, true))
             audio.append({ i, *path });
     }
     merged.audioFile.reset();
@@ -246,7 +246,7 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         quorlinLog(QStringLiteral("Quorlin: merge audio failed source=%1 detail=%2")
                        .arg(quorlinQuoted(outcome.unreadableSource.value_or(QString())), *outcome.error));
         SessionMergerError error { SessionMergerError::Kind::audioComposition, PlainReasons::of(outcome.failure),
-            std::nullopt };
+            std::nullopt, std::nullopt };
         if (outcome.unreadableSource)
             error.sourceFile = QFileInfo(*outcome.unreadableSource).fileName();
         return { std::nullopt, error };
@@ -257,10 +257,12 @@ SessionMergeResult SessionMerger::mergeAllNow(const QStringList& sessionJSONPath
         return failure(SessionMergerError::Kind::cancelled);
 
     WrittenFiles written;
-    if (SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first())) {
+    // The base's own picture, copied under the merged stem; the stored name never passes on.
+    const std::optional<QString> baseThumbnail = merged.thumbnailPath(sessionJSONPaths.first(), true);
+    merged.thumbnailFile.reset();
+    if (baseThumbnail) {
         const QString thumbnailPath = LectureSessionFileNames::thumbnailPath(folder, stem);
-        const QString source = *SessionFiles::existingSidecar(merged.thumbnailFile, sessionJSONPaths.first());
-        const bool copied = SessionFiles::copyNew(source, thumbnailPath);
+        const bool copied = SessionFiles::copyNew(*baseThumbnail, thumbnailPath);
         if (copied)
             written.add(thumbnailPath);
         merged.thumbnailFile = copied ? std::optional(QFileInfo(thumbnailPath).fileName()) : std::nullopt;

@@ -6,6 +6,7 @@
 #include "Slides/SlideDeckLoader.h"
 
 #include <QuorlinCore/Drawing/BlackboardPagesStore.h>
+#include <QuorlinCore/Localization/L.h>
 #include <QuorlinCore/Logging/QuorlinLog.h>
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -50,6 +52,8 @@ SessionRecorder::SessionRecorder(
     // journal as soon as it is known.
     audioStartTimer_.setInterval(250);
     connect(&audioStartTimer_, &QTimer::timeout, this, &SessionRecorder::journalAudioStart);
+    longestSessionTimer_.setSingleShot(true);
+    connect(&longestSessionTimer_, &QTimer::timeout, this, &SessionRecorder::checkLongestSession);
 }
 
 SessionRecorder::~SessionRecorder()
@@ -113,6 +117,7 @@ void SessionRecorder::start()
             log(SessionEvent::pageReplaced(page, lastSerializedPages_[page]), 0.0);
     }
     hookObservers();
+    armLongestSessionTimer();
 
     bool audio = false;
     if (recordAudio_) {
@@ -144,10 +149,75 @@ void SessionRecorder::journalAudioStart()
     }
 }
 
+double SessionRecorder::elapsedSeconds() const
+{
+    return startTime_.msecsTo(now()) / 1000.0;
+}
+
+void SessionRecorder::armLongestSessionTimer()
+{
+    // The rest of the session's time, in whole milliseconds and at least one.
+    const double left = LectureSession::longestSeconds - elapsedSeconds();
+    longestSessionTimer_.start(int(std::clamp(left * 1000.0, 1.0, LectureSession::longestSeconds * 1000.0)));
+}
+
+void SessionRecorder::checkLongestSession()
+{
+    if (!isRecording_ || stopping_)
+        return;
+    if (elapsedSeconds() < LectureSession::longestSeconds) {
+        armLongestSessionTimer();
+        return;
+    }
+    continueInNewSession();
+}
+
+void SessionRecorder::continueIfLongest()
+{
+    // Before the change is looked at: the new session starts with the state it brings (the ink
+    // of a page that just changed, the page shown before a page change), and the change follows.
+    if (isRecording_ && !stopping_ && elapsedSeconds() > LectureSession::longestSeconds)
+        continueInNewSession();
+}
+
+void SessionRecorder::continueInNewSession()
+{
+    const bool timerWasRunning = timerRunning_;
+    const std::optional<QString> saved = stopAndSave();
+    quorlinLog(QStringLiteral("Quorlin: session reached its longest length saved=%1")
+                   .arg(saved ? quorlinQuoted(*saved) : QStringLiteral("no")));
+    start();
+    if (timerWasRunning)
+        logTimerStarted();
+    emit longestSessionReached(saved);
+}
+
+QString SessionRecorder::longestSessionMessage(bool saved)
+{
+    const int hours = int(LectureSession::longestSeconds / 3600);
+    if (saved) {
+        return L::t(QStringLiteral("강의 세션이 %1시간에 이르러 저장했고, 녹화는 새 세션에서 이어집니다."),
+            QStringLiteral("The lecture session reached %1 hours and was saved; recording goes on in a new session."),
+            QStringLiteral("វគ្គបង្រៀនបានដល់ %1 ម៉ោង ហើយត្រូវបានរក្សាទុក ការថតបន្តក្នុងវគ្គថ្មី។"))
+            .arg(hours);
+    }
+    return L::t(
+        QStringLiteral("강의 세션이 %1시간에 이르렀지만 저장하지 못해 다음 실행 때 복구하며, 녹화는 새 세션에서 "
+                       "이어집니다."),
+        QStringLiteral("The lecture session reached %1 hours but could not be saved, so it will be recovered at the "
+                       "next start; recording goes on in a new session."),
+        QStringLiteral("វគ្គបង្រៀនបានដល់ %1 ម៉ោង តែមិនអាចរក្សាទុកបានទេ ដូច្នេះវានឹងត្រូវស្ដារនៅពេលបើកលើកក្រោយ "
+                       "ការថតបន្តក្នុងវគ្គថ្មី។"))
+        .arg(hours);
+}
+
 std::optional<QString> SessionRecorder::stopAndSave()
 {
     if (!isRecording_)
         return std::nullopt;
+    stopping_ = true;
+    const auto stopped = qScopeGuard([this] { stopping_ = false; });
+    longestSessionTimer_.stop();
     if (timerRunning_) {
         log(SessionEvent::timer(SessionEvent::Kind::timerPaused));
         setTimerRunning(false);
@@ -171,7 +241,8 @@ std::optional<QString> SessionRecorder::stopAndSave()
     }
     if (audioStart)
         session_->audioStartOffset = audioClockStart_.msecsTo(*audioStart) / 1000.0;
-    session_->endedAt = now();
+    // A session ends at its longest length at the latest (a stop after the machine slept past it).
+    session_->endedAt = std::min(now(), startTime_.addMSecs(qint64(LectureSession::longestSeconds * 1000.0)));
     std::optional<QString> saved = saveToDiskWithAudio(*session_, audioPath);
     // Saved, the journal has done its work; otherwise it stays for the next launch to recover.
     if (saved)
@@ -183,6 +254,7 @@ std::optional<QString> SessionRecorder::stopAndSave()
 
 void SessionRecorder::logTimerStarted()
 {
+    continueIfLongest();
     if (!isRecording_ || timerRunning_)
         return;
     setTimerRunning(true);
@@ -191,6 +263,7 @@ void SessionRecorder::logTimerStarted()
 
 void SessionRecorder::logTimerPaused()
 {
+    continueIfLongest();
     if (!isRecording_ || !timerRunning_)
         return;
     setTimerRunning(false);
@@ -199,6 +272,7 @@ void SessionRecorder::logTimerPaused()
 
 void SessionRecorder::logTimerReset()
 {
+    continueIfLongest();
     if (!isRecording_)
         return;
     setTimerRunning(false);
@@ -207,6 +281,7 @@ void SessionRecorder::logTimerReset()
 
 void SessionRecorder::logBookmark(const QString& title, std::optional<SessionBookmarkCategory> category)
 {
+    continueIfLongest();
     log(SessionEvent::bookmark(title, category));
 }
 
@@ -214,8 +289,10 @@ void SessionRecorder::log(const SessionEvent& event, std::optional<double> at)
 {
     if (!isRecording_ || !session_)
         return;
+    // Each caller went on in a new session first when the time was up (continueIfLongest); what is
+    // logged while stopping past it is held at the end.
+    const double elapsed = std::min(at ? *at : elapsedSeconds(), LectureSession::longestSeconds);
     emit objectWillChange();
-    const double elapsed = at ? *at : startTime_.msecsTo(now()) / 1000.0;
     session_->events.append(SessionTimedEvent { elapsed, event });
     journalAudioStart();
     journal_.appendEvent(session_->events.last());
@@ -267,6 +344,7 @@ void SessionRecorder::unhookObservers()
 
 void SessionRecorder::pageIndexChanged(int index)
 {
+    continueIfLongest();
     if (index == lastPageIndex_)
         return;
     log(SessionEvent::slideChanged(index));
@@ -291,6 +369,7 @@ void SessionRecorder::captureDrawingDelta()
 {
     if (!settings_)
         return;
+    continueIfLongest();
     BlackboardPagesStore* store = settings_->blackboardPagesStore();
     const QList<BlackboardPageState> noPages;
     const QList<BlackboardPageState>& states = store ? store->pages() : noPages;

@@ -68,11 +68,24 @@ public:
     // Tests: the wall clock events are timed with.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
+    // A session runs LectureSession::longestSeconds at most (a file with a later time is refused
+    // as damaged). When the running one gets there, it is saved as a stop saves it and the lecture
+    // goes on in a new session at once: the page shown, the ink on the pages and a running lecture
+    // timer carry over, and longestSessionReached says so. The recorder's own timer calls this at
+    // that moment, and every event logged past it does; tests call it after moving the clock.
+    void checkLongestSession();
+    // The sentence for the teacher when a session reached its longest length.
+    static QString longestSessionMessage(bool saved);
+
 signals:
     void objectWillChange();
     void isRecordingChanged(bool recording);
     void currentEventCountChanged(int count);
     void timerRunningChanged(bool running);
+    // The running session reached its longest length and the lecture goes on in a new session;
+    // `savedPath` is the finished session's JSON, or nothing when it could not be saved (its
+    // journal then waits for the next launch to recover it).
+    void longestSessionReached(const std::optional<QString>& savedPath);
 
 protected:
     SessionRecorderSettingsProviding* settings() const { return settings_; }
@@ -82,6 +95,13 @@ private:
     // At the current elapsed time, or at `at` seconds of the session.
     void log(const SessionEvent& event, std::optional<double> at = std::nullopt);
     void journalAudioStart();
+    // Seconds of the running session on the recorder's clock.
+    double elapsedSeconds() const;
+    void armLongestSessionTimer();
+    // Saves the running session and starts the next one (the longest length was reached).
+    void continueInNewSession();
+    // continueInNewSession when the running session is past its longest length.
+    void continueIfLongest();
     void setTimerRunning(bool running);
     void setCurrentEventCount(int count);
     void hookObservers();
@@ -97,6 +117,9 @@ private:
     SessionAudioRecorder audioRecorder_;
     SessionJournal journal_;
     QTimer audioStartTimer_;
+    QTimer longestSessionTimer_;
+    // While stopAndSave runs: an event past the longest length is held at it, not rolled over.
+    bool stopping_ = false;
     bool audioStartJournaled_ = false;
     bool isRecording_ = false;
     int currentEventCount_ = 0;

@@ -1,5 +1,6 @@
 #include "Sessions/SessionSaving.h"
 
+#include "Sessions/LectureSessionDirectReader.h"
 #include "Sessions/LectureSessionFileNames.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
@@ -55,6 +56,12 @@ std::optional<QString> SessionSaving::save(LectureSession session, const QString
 {
     if (folder.isEmpty())
         return std::nullopt;
+    // A session the reader would refuse as damaged is not written: the cached audio (and the
+    // journal beside it) stay for a recovery, which keeps within the bounds.
+    if (const std::optional<SessionReadFailure> outside = LectureSessionCoding::timesOutOfRange(session)) {
+        quorlinLog(QStringLiteral("Quorlin: session save failed — %1").arg(outside->detail));
+        return std::nullopt;
+    }
     QDir().mkpath(folder);
 
     // Two sessions started in one second would share a stem: take the first one none of whose

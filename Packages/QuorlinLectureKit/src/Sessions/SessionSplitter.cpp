@@ -231,7 +231,7 @@ SessionSplitResult SessionSplitter::splitNow(
         part2.title = *source->title + QStringLiteral(" (2/2)");
     }
 
-    if (const auto audio = SessionFiles::existingSidecar(source->audioFile, sessionJSONPath)) {
+    if (const auto audio = source->audioPath(sessionJSONPath, true)) {
         QString reason;
         SystemFailure why = SystemFailure::other;
         const auto format = SessionAudioSplice::format(*audio, &reason, &why);
@@ -260,7 +260,7 @@ SessionSplitResult SessionSplitter::splitNow(
         }
     }
 
-    if (const auto thumbnail = SessionFiles::existingSidecar(source->thumbnailFile, sessionJSONPath)) {
+    if (const auto thumbnail = source->thumbnailPath(sessionJSONPath, true)) {
         if (SessionFiles::copyNew(*thumbnail, names.thumbnail1))
             part1.thumbnailFile = QFileInfo(names.thumbnail1).fileName();
     }
@@ -268,7 +268,8 @@ SessionSplitResult SessionSplitter::splitNow(
         // The second half's thumbnail: the moment of the cut on its deck.
         const std::optional<QString> answer
             = provider(spans.size() > 1 ? partAtCutEvents : events1, spans[partAtCut].sourceURL, names.thumbnail2);
-        if (answer && SessionFiles::isBareFileName(*answer))
+        // Only the file asked for: any other name would be another file of the folder.
+        if (answer && *answer == QFileInfo(names.thumbnail2).fileName())
             part2.thumbnailFile = answer;
     }
 

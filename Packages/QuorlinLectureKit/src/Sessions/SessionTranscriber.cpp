@@ -1,6 +1,6 @@
 #include "Sessions/SessionTranscriber.h"
 
-#include "Sessions/LectureSessionFileNames.h"
+#include "Sessions/SessionFiles.h"
 
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Localization/L.h>
@@ -219,7 +219,14 @@ std::optional<QString> save(const Transcript& transcript, const QString& session
     const std::optional<QByteArray> bytes = encoded(transcript, error);
     if (!bytes)
         return std::nullopt;
-    const QString path = LectureSessionFileNames::transcriptPath(sessionJSONPath);
+    // Never over a session stored under the transcript's name (SessionFiles::ownTranscript).
+    const std::optional<QString> own = SessionFiles::ownTranscript(sessionJSONPath, false);
+    if (!own) {
+        if (error)
+            *error = QStringLiteral("Another session is stored under the transcript's name.");
+        return std::nullopt;
+    }
+    const QString path = *own;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
         if (error)
@@ -231,8 +238,8 @@ std::optional<QString> save(const Transcript& transcript, const QString& session
 
 std::optional<Transcript> load(const QString& sessionJSONPath)
 {
-    const std::unique_ptr<QFile> opened
-        = RegularFile::openForReading(LectureSessionFileNames::transcriptPath(sessionJSONPath));
+    const std::optional<QString> own = SessionFiles::ownTranscript(sessionJSONPath, true);
+    const std::unique_ptr<QFile> opened = own ? RegularFile::openForReading(*own) : nullptr;
     if (!opened || opened->size() > maximumFileSize)
         return std::nullopt;
     QFile& file = *opened;

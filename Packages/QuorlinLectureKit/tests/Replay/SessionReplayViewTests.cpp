@@ -2,6 +2,7 @@
 #include <QuorlinLectureKit/Bundles/SessionBundleExporter.h>
 #include <QuorlinLectureKit/Export/SessionExportSettings.h>
 #include <QuorlinLectureKit/Replay/ReplayCanvas.h>
+#include <QuorlinLectureKit/Replay/ReplayFilesNotice.h>
 #include <QuorlinLectureKit/Replay/ReplayPageActivityRow.h>
 #include <QuorlinLectureKit/Replay/ReplayStyle.h>
 #include <QuorlinLectureKit/Replay/SessionBookDetailPane.h>
@@ -23,8 +24,10 @@
 
 #include "DeckFixtures.h"
 #include "Export/ExportFixtures.h"
+#include "FileContents.h"
 #include "InterfaceLanguageScope.h"
 #include "Replay/ReplayFolderStorage.h"
+#include "ScratchFilesystem.h"
 #include "Sessions/SessionAudioFixtures.h"
 #include "TestEnvironment.h"
 
@@ -76,6 +79,7 @@ struct ReplayWindowFixture {
     }
     SessionReplayView& view() { return window->view(); }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QUrl url(const QString& name) const { return QUrl::fromLocalFile(path(name)); }
     QUrl write(const QString& name, const LectureSession& session)
     {
         EXPECT_TRUE(session.write(path(name)));
@@ -480,6 +484,9 @@ TEST(SessionReplayView, EachFailureAlertSpeaksTheInterfaceLanguage)
         { &SessionReplayView::setSplitError, "분할 실패", "Split failed", "បំបែកមិនបាន" },
         { &SessionReplayView::setTranscribeError, "텍스트 변환 실패", "Transcribe failed", "សរសេរអត្ថបទមិនបាន" },
         { &SessionReplayView::setImportError, "가져오기 실패", "Import failed", "នាំចូលមិនបាន" },
+        { &SessionReplayView::setRenameError, "제목 변경 실패", "Rename failed", "ប្ដូរឈ្មោះមិនបាន" },
+        { &SessionReplayView::setTagsError, "태그 저장 실패", "Tags not saved", "រក្សាទុកស្លាកមិនបាន" },
+        { &SessionReplayView::setDeleteError, "삭제 실패", "Delete failed", "លុបមិនបាន" },
     };
     const struct {
         AppLanguage language;
@@ -571,10 +578,127 @@ TEST(SessionReplayView, DeleteAsksFirstAndCancelKeepsTheSession)
         fixture.view().requestDelete(entry);
         ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.view().pendingDelete(); }));
         QuorlinModalRouter::setRunAlert({});
-        EXPECT_EQ(message, "s.json and its audio file will be permanently deleted.");
+        EXPECT_EQ(message, "s.json and its audio file will be permanently deleted.\n\ns.json");
         EXPECT_EQ(QFile::exists(fixture.path("s.json")), !confirm);
     }
     EXPECT_TRUE(fixture.view().library().entries().isEmpty());
+}
+
+// "수학 2교시" lost its JSON when a session that named it as its thumbnail was deleted: now the
+// confirmation names only the files that are the session's own, and only they go.
+TEST(SessionReplayView, DeleteNamesAndRemovesOnlyTheSessionsOwnFiles)
+{
+    ReplayWindowFixture fixture;
+    LectureSession math = ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } });
+    math.title = QStringLiteral("수학 2교시");
+    fixture.write("수학 2교시.json", math);
+    LectureSession physics = ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } });
+    physics.startedAt = physics.startedAt.addSecs(3600);
+    physics.thumbnailFile = QStringLiteral("수학 2교시.json");
+    physics.audioFile = QStringLiteral("session-P.m4a");
+    fixture.write("session-P.json", physics);
+    for (const char* name : { "session-P.m4a", "session-P.transcript.json" }) {
+        QFile file(fixture.path(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const QByteArray mathBytes = QuorlinTest::fileContents(fixture.path("수학 2교시.json"));
+    fixture.show();
+    std::optional<SessionLibrary::Entry> entry;
+    for (const SessionLibrary::Entry& each : fixture.view().library().entries()) {
+        if (each.name == QLatin1String("session-P.json"))
+            entry = each;
+    }
+    ASSERT_TRUE(entry);
+
+    QString message;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        message = box.informativeText();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Delete")
+                button->click();
+        }
+        return 0;
+    });
+    fixture.view().requestDelete(*entry);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !fixture.view().pendingDelete(); }));
+    QuorlinModalRouter::setRunAlert({});
+    EXPECT_EQ(
+        message, "session-P.json and its audio file will be permanently deleted.\n\nsession-P.json\nsession-P.m4a\nsession-P.transcript.json");
+    EXPECT_EQ(QuorlinTest::fileContents(fixture.path("수학 2교시.json")), mathBytes);
+    EXPECT_EQ(QDir(fixture.dir.path()).entryList(QDir::Files), QStringList { "수학 2교시.json" });
+    ASSERT_EQ(fixture.view().library().entries().size(), 1);
+}
+
+// Opened, a session that names files not its own plays without them and says so.
+TEST(SessionReplayView, ASessionNamingFilesNotItsOwnSaysSoWhenOpened)
+{
+    ReplayWindowFixture fixture;
+    fixture.write("other.json", ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } }));
+    QFile audio(fixture.path("other.m4a"));
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.close();
+    LectureSession session = ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } });
+    session.audioFile = QStringLiteral("other.m4a");
+    session.thumbnailFile = QStringLiteral("../picture.png");
+    const QUrl url = fixture.write("mine.json", session);
+    const QUrl plain = fixture.url("other.json");
+    fixture.show();
+    const InterfaceLanguageScope korean(AppLanguage::korean);
+    ASSERT_TRUE(fixture.open(url));
+    EXPECT_FALSE(fixture.view().model().audioURL());
+    ReplayFilesNotice* notice = fixture.view().filesNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisibleTo(&fixture.view()));
+    EXPECT_EQ(notice->text()->text(),
+        QStringLiteral(
+            "이 세션에 적힌 파일 중 이 세션의 파일이 아닌 것은 쓰지 않습니다: “other.m4a”, “../picture.png”."));
+    ASSERT_TRUE(fixture.open(plain));
+    EXPECT_FALSE(notice->isVisibleTo(&fixture.view())) << "another session has nothing to say";
+}
+
+// A folder that refuses writes (read-only, no permission): the title and the delete fail with a
+// sentence in the interface language and the system's reason, never silently.
+TEST(SessionReplayView, RenameAndDeleteRefusedByTheFolderAreToldWithTheReason)
+{
+    QuorlinTest::ScratchFilesystem scratch(1024 * 1024);
+    FolderStorage storage;
+    storage.folder = scratch.path();
+    LectureSession session = ReplayWindowFixture::session({ { 0.0, SessionEvent::slideChanged(0) } });
+    session.title = QStringLiteral("수학 2교시");
+    ASSERT_TRUE(session.write(QDir(scratch.path()).filePath("s.json")));
+    if (!scratch.makeReadOnly())
+        GTEST_SKIP() << "no read-only folder can be made here: " << qPrintable(scratch.whyNotMounted());
+    const QString reason
+        = scratch.isMounted() ? QStringLiteral("디스크가 읽기 전용입니다") : QStringLiteral("권한이 없습니다");
+    const InterfaceLanguageScope korean(AppLanguage::korean);
+    SessionReplayWindow window(
+        storage, std::nullopt, nullptr, [] { return std::make_unique<FakeMediaPlaybackEngine>(); });
+    window.show();
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return !window.view().library().isLoading(); }));
+    ASSERT_EQ(window.view().library().entries().size(), 1);
+    const SessionLibrary::Entry entry = window.view().library().entries().first();
+
+    QStringList shown;
+    QuorlinModalRouter::setRunAlert([&](QMessageBox& box) {
+        shown.append(box.text() + " / " + box.informativeText());
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "삭제")
+                button->click();
+        }
+        return 0;
+    });
+    window.view().commitTitleEdit(entry, QStringLiteral("물리"));
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return shown.size() == 1; }));
+    EXPECT_EQ(shown.last(), "제목 변경 실패 / ‘수학 2교시’ 세션의 제목을 바꾸지 못했습니다: " + reason + ".");
+    window.view().requestDelete(entry);
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return shown.size() == 3; }));
+    QuorlinModalRouter::setRunAlert({});
+    EXPECT_TRUE(shown[1].startsWith("이 세션을 삭제하시겠습니까? / ")) << qPrintable(shown[1]);
+    EXPECT_EQ(shown[2], "삭제 실패 / ‘수학 2교시’ 세션을 삭제하지 못했습니다: " + reason + ".");
+    EXPECT_TRUE(QFile::exists(QDir(scratch.path()).filePath("s.json")));
+    ASSERT_EQ(window.view().library().entries().size(), 1);
+    EXPECT_EQ(window.view().library().entries().first().customTitle, "수학 2교시");
 }
 
 TEST(SessionReplayView, ExportSettingsReadTheirDefaultsAndStoreAtOnce)

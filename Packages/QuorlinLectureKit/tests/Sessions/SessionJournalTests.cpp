@@ -1,6 +1,7 @@
 #include "Sessions/SessionAudioFixtures.h"
 #include "Sessions/SessionRecorderFixture.h"
 
+#include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinLectureKit/Library/SessionLibrary.h>
 #include <QuorlinLectureKit/Sessions/SessionJournal.h>
 #include <QuorlinLectureKit/Sessions/SessionRecovery.h>
@@ -337,4 +338,60 @@ TEST(SessionRecovery, ARecoveredSessionLastsAsLongAsWhatWasRecorded)
         ASSERT_TRUE(listed.first().thumbnailURL);
         EXPECT_EQ(QImage(listed.first().thumbnailURL->toLocalFile()).size(), QSize(240, 135));
     }
+}
+
+// A session runs 24 hours at most: a journal with events past that and sound recorded on past it
+// (a microphone left on through the night) is saved as a session the reader takes, and what was
+// left out is said, to the teacher and in the log.
+TEST(SessionRecovery, WhatLiesPastTheLongestLengthIsLeftOutAndSaid)
+{
+    QTemporaryDir dir;
+    const QString journalPath = dir.filePath("quorlin-session-L.journal");
+    const double day = LectureSession::longestSeconds;
+    {
+        SessionJournal journal;
+        ASSERT_TRUE(journal.open(journalPath, startedSession()));
+        for (const double at : { 10.0, day - 400, day + 1, day + 3600 })
+            journal.appendEvent({ at, SessionEvent::bookmark(QString::number(at), SessionBookmarkCategory::note) });
+        journal.appendAudioStartOffset(0.5);
+        journal.close();
+    }
+    // Sound of a little over a day: a few packets, then the rest a day later (copied, not encoded).
+    const QString tone = dir.filePath("tone.m4a");
+    ASSERT_TRUE(SessionAudioFixtures::run("ffmpeg",
+        { "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=2", "-ac", "1",
+            "-c:a", "aac", tone }));
+    ASSERT_TRUE(SessionAudioFixtures::run("ffmpeg",
+        { "-v", "error", "-y", "-i", tone, "-c:a", "copy", "-bsf:a",
+            QStringLiteral("setts=ts='if(gte(N,5),TS+%1/TB,TS)'").arg(day), "-movflags",
+            "+frag_keyframe+empty_moov+default_base_moof", "-f", "mp4", SessionJournal::audioPathFor(journalPath) }));
+
+    QStringList lines;
+    const QuorlinLogSink previous = setQuorlinLogSink([&lines](const QString& line) { lines.append(line); });
+    SessionRecovery::PastLongest dropped;
+    const std::optional<QString> json = SessionRecovery::recover(journalPath, dir.filePath("Sessions"), {}, &dropped);
+    setQuorlinLogSink(previous);
+    ASSERT_TRUE(json);
+
+    const std::optional<LectureSession> session = LectureSession::load(*json);
+    ASSERT_TRUE(session) << "the reader takes the recovered session";
+    EXPECT_DOUBLE_EQ(session->duration(), day);
+    ASSERT_EQ(session->events.size(), 2);
+    EXPECT_EQ(session->events.last().elapsedSeconds, day - 400);
+    ASSERT_TRUE(session->audioPath(*json, true)) << "the sound is kept";
+    EXPECT_EQ(dropped.events, 2);
+    EXPECT_NEAR(dropped.soundSeconds, 2.7, 0.3);
+    const QList<SessionLibrary::Entry> listed = SessionLibrary::scan(QUrl::fromLocalFile(dir.filePath("Sessions")));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_FALSE(listed.first().damage);
+
+    EXPECT_EQ(SessionRecovery::pastLongestMessage(dropped),
+        "The recovered session ends at 24 hours, the longest a session may run; 2 events and about 1 min of sound "
+        "after that were left out.");
+    const QStringList said = lines.filter(QStringLiteral("left out past"));
+    ASSERT_EQ(said.size(), 1) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(said.first().contains(QStringLiteral("events=2"))) << qPrintable(said.first());
+
+    // recordedDuration never goes past the day either, whatever the sound's length.
+    EXPECT_DOUBLE_EQ(SessionRecovery::recordedDuration(startedSession(), 25 * 3600.0), day);
 }

@@ -1,6 +1,7 @@
 #include "Sessions/SessionRecorderFixture.h"
 
 #include <QuorlinCore/Logging/QuorlinLog.h>
+#include <QuorlinLectureKit/Library/SessionLibrary.h>
 #include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
 #include <QuorlinLectureKit/Sessions/SessionAudioRecorder.h>
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
@@ -455,6 +456,83 @@ TEST_F(SessionRecorderTest, AFailedSaveKeepsTheRecordingAndSaysWhere)
     // Its journal stays beside it too, for the next launch to recover.
     EXPECT_TRUE(QFileInfo::exists(audio.chopped(4) + SessionJournal::fileSuffix()));
     QDir(SessionRecorder::temporaryAudioFolder()).removeRecursively();
+}
+
+// A session runs 24 hours at most, or a later load refuses it as damaged: a lecture that gets
+// there goes on in a new session, with a word for the teacher, and every file saved reads back.
+TEST_F(SessionRecorderTest, ALectureReachingTheLongestLengthGoesOnInANewSessionThatEveryReaderTakes)
+{
+    const DrawnItem a = stroke(0.1), b = stroke(0.2), c = stroke(0.3);
+    setItems(0, { a });
+    settings.pageIndex = 2;
+    QSignalSpy reached(&recorder, &SessionRecorder::longestSessionReached);
+    const QDateTime firstStart = clock.now;
+    recorder.start();
+    recorder.logTimerStarted();
+    clock.advance(10);
+    commit(0, b);
+    clock.advance(LectureSession::longestSeconds - 11);
+    recorder.logBookmark(QStringLiteral("last word"), SessionBookmarkCategory::conclusion);
+    EXPECT_EQ(reached.count(), 0);
+
+    // Five seconds past the day a stroke is drawn: the day's session is saved first, and the new
+    // one starts with the page as it is now (the stroke within it), not with a second copy.
+    clock.advance(6);
+    commit(0, c);
+    ASSERT_EQ(reached.count(), 1);
+    const std::optional<QString> first = reached.at(0).at(0).value<std::optional<QString>>();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(recorder.isRecording());
+    EXPECT_TRUE(recorder.timerRunning()) << "a running lecture timer runs on";
+    EXPECT_EQ(events(),
+        (QList<SessionEvent> { SessionEvent::slideChanged(2), SessionEvent::pageReplaced(0, stored({ a, b, c })),
+            SessionEvent::timer(SessionEvent::Kind::timerStarted) }));
+
+    const std::optional<LectureSession> day = LectureSession::load(*first);
+    ASSERT_TRUE(day) << "the reader takes the day's session";
+    EXPECT_EQ(day->startedAt, firstStart);
+    EXPECT_LE(day->duration(), LectureSession::longestSeconds);
+    EXPECT_EQ(day->events.last().event, SessionEvent::timer(SessionEvent::Kind::timerPaused));
+    EXPECT_EQ(day->events.at(day->events.size() - 2).event.title, "last word");
+    EXPECT_EQ(*day->endedAt, firstStart.addSecs(qint64(LectureSession::longestSeconds)));
+
+    // Another day with nothing drawn: the recorder's own check (its timer) moves on as well.
+    clock.advance(LectureSession::longestSeconds - 1);
+    recorder.checkLongestSession();
+    EXPECT_EQ(reached.count(), 1) << "not before the day is over";
+    clock.advance(2);
+    recorder.checkLongestSession();
+    ASSERT_EQ(reached.count(), 2);
+    clock.advance(30);
+    const std::optional<QString> last = recorder.stopAndSave();
+    ASSERT_TRUE(last);
+
+    const QList<SessionLibrary::Entry> listed = SessionLibrary::scan(QUrl::fromLocalFile(settings.folder));
+    ASSERT_EQ(listed.size(), 3);
+    for (const SessionLibrary::Entry& entry : listed) {
+        EXPECT_FALSE(entry.damage) << qPrintable(entry.name);
+        EXPECT_TRUE(LectureSession::load(entry.url.toLocalFile())) << qPrintable(entry.name);
+    }
+    EXPECT_EQ(SessionRecorder::longestSessionMessage(true),
+        "The lecture session reached 24 hours and was saved; recording goes on in a new session.");
+}
+
+TEST_F(SessionRecorderTest, AStopLongAfterTheLongestLengthEndsTheSessionThere)
+{
+    QSignalSpy reached(&recorder, &SessionRecorder::longestSessionReached);
+    const QDateTime start = clock.now;
+    recorder.start();
+    recorder.logTimerStarted();
+    clock.advance(LectureSession::longestSeconds + 3600); // the machine slept through the night
+    const std::optional<QString> saved = recorder.stopAndSave();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(reached.count(), 0);
+    EXPECT_FALSE(recorder.isRecording());
+    const std::optional<LectureSession> session = LectureSession::load(*saved);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->events.last(),
+        (SessionTimedEvent { LectureSession::longestSeconds, SessionEvent::timer(SessionEvent::Kind::timerPaused) }));
+    EXPECT_EQ(*session->endedAt, start.addSecs(qint64(LectureSession::longestSeconds)));
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 
 #include <limits>
 
-namespace L = SlidePanelFrameLayout;
+namespace FrameLayout = SlidePanelFrameLayout;
 
 namespace {
 
@@ -31,24 +31,24 @@ struct Store {
 TEST(SlidePanelFrameLayout, SizesFollowSmallVisibleFrames)
 {
     const SlidePanelScreen narrow { 1, QRectF(0, 0, 200, 250) };
-    EXPECT_EQ(L::expandedMinSize(narrow), QSizeF(200, 250));
-    EXPECT_EQ(L::clampExpandedFrame(QRectF(0, 0, 100, 100), narrow).width(), 200);
-    EXPECT_EQ(L::defaultExpandedFrame(narrow).width(), 200);
-    EXPECT_EQ(L::expandedMinSize(screen), QSizeF(220, 300));
+    EXPECT_EQ(FrameLayout::expandedMinSize(narrow), QSizeF(200, 250));
+    EXPECT_EQ(FrameLayout::clampExpandedFrame(QRectF(0, 0, 100, 100), narrow).width(), 200);
+    EXPECT_EQ(FrameLayout::defaultExpandedFrame(narrow).width(), 200);
+    EXPECT_EQ(FrameLayout::expandedMinSize(screen), QSizeF(220, 300));
     // The collapsed bar sits 12 points inside the bottom-left corner.
-    EXPECT_EQ(L::collapsedFrame(screen), QRectF(12, 32 + 1048 - 12 - 44, 208, 44));
+    EXPECT_EQ(FrameLayout::collapsedFrame(screen), QRectF(12, 32 + 1048 - 12 - 44, 208, 44));
     // The default column runs the full height, 12 points inside.
-    EXPECT_EQ(L::defaultExpandedFrame(screen), QRectF(12, 44, 240, 1048 - 24));
+    EXPECT_EQ(FrameLayout::defaultExpandedFrame(screen), QRectF(12, 44, 240, 1048 - 24));
 }
 
 TEST(SlidePanelFrameLayout, ClampMovesInsideAndShrinksToTheFrame)
 {
     // Partly off the left and the bottom: moved inside, size kept.
-    EXPECT_EQ(L::clampExpandedFrame(QRectF(-50, 900, 240, 400), screen), QRectF(0, 1080 - 400, 240, 400));
+    EXPECT_EQ(FrameLayout::clampExpandedFrame(QRectF(-50, 900, 240, 400), screen), QRectF(0, 1080 - 400, 240, 400));
     // Larger than the visible frame: exactly the visible frame.
-    EXPECT_EQ(L::clampExpandedFrame(QRectF(-10, 0, 4000, 3000), screen), screen.visibleFrame);
+    EXPECT_EQ(FrameLayout::clampExpandedFrame(QRectF(-10, 0, 4000, 3000), screen), screen.visibleFrame);
     // Too small: grown to the minimum.
-    EXPECT_EQ(L::clampExpandedFrame(QRectF(100, 100, 50, 50), screen), QRectF(100, 100, 220, 300));
+    EXPECT_EQ(FrameLayout::clampExpandedFrame(QRectF(100, 100, 50, 50), screen), QRectF(100, 100, 220, 300));
 }
 
 TEST(SlidePanelFrameLayout, ResizeTable)
@@ -76,13 +76,15 @@ TEST(SlidePanelFrameLayout, ResizeTable)
         { "no edges leave the frame unchanged", 0, { 300, 300 }, start },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(L::resizedFrame(start, SlidePanelResizeEdges { c.edges }, c.translation, screen), c.expected)
+        EXPECT_EQ(
+            FrameLayout::resizedFrame(start, SlidePanelResizeEdges { c.edges }, c.translation, screen), c.expected)
             << c.name;
     }
     // An edge that is not moved keeps its place even outside the visible frame.
     const QRectF outside(-40, 200, 300, 500);
     EXPECT_EQ(
-        L::resizedFrame(outside, SlidePanelResizeEdges { SlidePanelResizeEdges::right }, { 10, 0 }, screen).left(),
+        FrameLayout::resizedFrame(outside, SlidePanelResizeEdges { SlidePanelResizeEdges::right }, { 10, 0 }, screen)
+            .left(),
         -40);
 }
 
@@ -102,7 +104,7 @@ TEST(SlidePanelFrameLayout, ContentHeights)
         { SlidePanelLayoutMode::list, 1, true, 300 },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(L::preferredExpandedHeight(c.mode, c.pages, c.addRow, 240), c.expected)
+        EXPECT_EQ(FrameLayout::preferredExpandedHeight(c.mode, c.pages, c.addRow, 240), c.expected)
             << rawValue(c.mode).toStdString() << " " << c.pages << " " << c.addRow;
     }
 }
@@ -110,14 +112,17 @@ TEST(SlidePanelFrameLayout, ContentHeights)
 TEST(SlidePanelFrameLayout, ContentFittedFrameHangsFromItsTop)
 {
     // Keeps the top edge and the left position.
-    EXPECT_EQ(L::contentFittedExpandedFrame(screen, QRectF(50, 100, 240, 900), SlidePanelLayoutMode::grid, 5, false),
+    EXPECT_EQ(FrameLayout::contentFittedExpandedFrame(
+                  screen, QRectF(50, 100, 240, 900), SlidePanelLayoutMode::grid, 5, false),
         QRectF(50, 100, 240, 301));
     // Pushed up when it would reach below the visible frame.
-    EXPECT_EQ(L::contentFittedExpandedFrame(screen, QRectF(50, 900, 240, 100), SlidePanelLayoutMode::list, 5, false),
+    EXPECT_EQ(FrameLayout::contentFittedExpandedFrame(
+                  screen, QRectF(50, 900, 240, 100), SlidePanelLayoutMode::list, 5, false),
         QRectF(50, 1080 - 763, 240, 763));
     // A top edge that is not a number: 12 points under the top of the visible frame.
-    EXPECT_EQ(
-        L::contentFittedExpandedFrame(screen, QRectF(50, -inf, 240, 500), SlidePanelLayoutMode::list, 5, false).top(),
+    EXPECT_EQ(FrameLayout::contentFittedExpandedFrame(
+                  screen, QRectF(50, -inf, 240, 500), SlidePanelLayoutMode::list, 5, false)
+                  .top(),
         32 + 12);
 }
 
@@ -142,7 +147,7 @@ TEST(SlidePanelFrameLayout, SavedFramesPerDisplay)
             store.defaults.setValue(key, c.stored);
         else
             store.defaults.remove(key);
-        const auto loaded = L::loadSavedExpandedFrame(screen, store.defaults, primaryHeight);
+        const auto loaded = FrameLayout::loadSavedExpandedFrame(screen, store.defaults, primaryHeight);
         ASSERT_EQ(loaded.has_value(), c.expectedYUp.has_value()) << c.name;
         if (loaded) {
             // Stored y-up: the frame's bottom is 20 above the primary screen's bottom.
@@ -152,13 +157,14 @@ TEST(SlidePanelFrameLayout, SavedFramesPerDisplay)
 
     // A frame saved on one display round-trips and stays y-up on disk; other displays see none.
     const QRectF frame(30, 100, 260, 600);
-    L::saveExpandedFrame(frame, screen, store.defaults, primaryHeight);
+    FrameLayout::saveExpandedFrame(frame, screen, store.defaults, primaryHeight);
     EXPECT_EQ(store.defaults.value(key).toList(), (QVariantList { 30.0, 380.0, 260.0, 600.0 }));
-    EXPECT_EQ(L::loadSavedExpandedFrame(screen, store.defaults, primaryHeight), frame);
-    EXPECT_FALSE(L::loadSavedExpandedFrame(SlidePanelScreen { 8, screen.visibleFrame }, store.defaults, primaryHeight));
+    EXPECT_EQ(FrameLayout::loadSavedExpandedFrame(screen, store.defaults, primaryHeight), frame);
+    EXPECT_FALSE(FrameLayout::loadSavedExpandedFrame(
+        SlidePanelScreen { 8, screen.visibleFrame }, store.defaults, primaryHeight));
     // A saved frame with a number that is not finite reads as none.
-    L::saveExpandedFrame(QRectF(30, 100, inf, 600), screen, store.defaults, primaryHeight);
-    EXPECT_FALSE(L::loadSavedExpandedFrame(screen, store.defaults, primaryHeight));
+    FrameLayout::saveExpandedFrame(QRectF(30, 100, inf, 600), screen, store.defaults, primaryHeight);
+    EXPECT_FALSE(FrameLayout::loadSavedExpandedFrame(screen, store.defaults, primaryHeight));
 }
 
 TEST(SlidePanelPreferences, LoadsWithoutWritingAndStoresEveryAssignment)

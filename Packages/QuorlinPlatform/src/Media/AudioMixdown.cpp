@@ -198,8 +198,10 @@ qint64 roomNeededForMix(qint64 recordingBytes, double seconds)
 
 // Writes the copied video streams and the sum of `sources` (`total` samples, clipped) into
 // `outputPath`. `failure`: what a failed write of the file means to the user.
+// `cancelled`: set when the mix was called off (mixOptions.cancel), which fails the write.
 bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, std::vector<MixSource>& sources,
-    qint64 total, const QString& outputPath, QString* error, MediaWriteFailure* failure)
+    qint64 total, const QString& outputPath, const AudioMixdown::Options& mixOptions, bool* cancelled, QString* error,
+    MediaWriteFailure* failure)
 {
     const QByteArray path = outputPath.toUtf8();
     AVFormatContext* raw = nullptr;
@@ -266,8 +268,16 @@ bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, st
     };
 
     const qint64 startTime = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
+    const double totalSeconds = double(total) / mixRate;
+    double toldSeconds = -1.0;
     Libav::Packet packet(av_packet_alloc());
     while (av_read_frame(input, packet.get()) >= 0) {
+        if (mixOptions.cancel && mixOptions.cancel->load()) {
+            av_packet_unref(packet.get());
+            *cancelled = true;
+            *error = QStringLiteral("the mix was called off");
+            return false;
+        }
         const int target = packet->stream_index < int(map.size()) ? map[packet->stream_index] : -1;
         if (target < 0) {
             av_packet_unref(packet.get());
@@ -280,6 +290,11 @@ bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, st
             if (!feedAudio(seconds + 0.5)) {
                 av_packet_unref(packet.get());
                 return false;
+            }
+            // Told about once a second of the recording's time.
+            if (mixOptions.progress && totalSeconds > 0 && seconds >= toldSeconds + 1.0) {
+                toldSeconds = seconds;
+                mixOptions.progress(std::clamp(seconds / totalSeconds, 0.0, 1.0));
             }
         }
         av_packet_rescale_ts(packet.get(), source->time_base, output->streams[target]->time_base);
@@ -304,6 +319,12 @@ bool writeMixed(AVFormatContext* input, const std::vector<int>& videoStreams, st
 
 AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
     const QString& videoPath, const std::optional<QString>& externalAudioPath)
+{
+    return mixAudioTracksInPlace(videoPath, externalAudioPath, Options {});
+}
+
+AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
+    const QString& videoPath, const std::optional<QString>& externalAudioPath, const Options& options)
 {
     Result outcome;
     const auto failed = [&](const QString& error, MediaWriteFailure failure = MediaWriteFailure::other) {
@@ -368,18 +389,30 @@ AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
                                    .arg(stem, QLatin1String(kind),
                                        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
     };
-    const QString mixedPath = hiddenName("mixed");
-    const QString backupPath = hiddenName("unmixed");
+    const QString mixedPath = hiddenName(mixedKind);
+    const QString backupPath = hiddenName(unmixedKind);
     QFile::remove(mixedPath);
 
     MediaWriteFailure failure = MediaWriteFailure::other;
-    if (!writeMixed(video.get(), videoStreams, sources, qint64(std::ceil(duration * mixRate)), mixedPath, &error,
-            &failure)) {
+    bool cancelled = false;
+    if (!writeMixed(video.get(), videoStreams, sources, qint64(std::ceil(duration * mixRate)), mixedPath, options,
+            &cancelled, &error, &failure)) {
         QFile::remove(mixedPath);
+        if (cancelled) {
+            outcome.outcome = Outcome::cancelled;
+            outcome.error = error;
+            return outcome;
+        }
         return failed(error, failure);
     }
     video.reset();
     sources.clear();
+    if (options.cancel && options.cancel->load()) {
+        QFile::remove(mixedPath);
+        outcome.outcome = Outcome::cancelled;
+        outcome.error = QStringLiteral("the mix was called off");
+        return outcome;
+    }
 
     if (!QFile::rename(videoPath, backupPath)) {
         QFile::remove(mixedPath);
@@ -395,7 +428,11 @@ AudioMixdown::Result AudioMixdown::mixAudioTracksInPlace(
         }
         return outcome;
     }
+    if (options.removeExternalWhenReplaced && externalAudioPath)
+        QFile::remove(*externalAudioPath);
     QFile::remove(backupPath);
     outcome.outcome = Outcome::replaced;
+    if (options.progress)
+        options.progress(1.0);
     return outcome;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 // Folds the audio of a finished screen recording into one track, in place: the recording's own
@@ -18,7 +20,8 @@
 // "-mixed-" name, the recording moves aside under a hidden "-unmixed-" name, the new file takes
 // the recording's name and the backup goes. The room the new file takes is looked for first:
 // without it nothing is begun; a disk that fills all the same fails the mix, never the process.
-// Blocking; any thread.
+// A mix can be called off as it runs (the recording and the external file stay as they were) and
+// tells how far it got. Blocking; any thread.
 class AudioMixdown {
 public:
     AudioMixdown() = delete;
@@ -28,6 +31,24 @@ public:
         replaced, // the recording now holds the mix
         failed, // the recording is as it was (see `error`; `keptBackup` when it had to stay aside)
         noRoom, // the disk has not the room the mixed file takes: nothing was begun
+        cancelled, // called off before it took the recording's place: untouched, nothing left beside it
+    };
+
+    // The hidden names the mix writes beside the recording: "." + the recording's name without
+    // its extension + "-" + the kind + "-" + a new identifier + ".mp4".
+    static constexpr const char* mixedKind = "mixed";
+    static constexpr const char* unmixedKind = "unmixed";
+
+    struct Options {
+        // Looked at as the mix goes: once true, the mix stops, its file goes, and the result is
+        // `cancelled`. Unset: the mix runs to its end.
+        const std::atomic<bool>* cancel = nullptr;
+        // How much of the mix is done (0 to 1), now and then, on the mixing thread. Unset: not told.
+        std::function<void(double)> progress;
+        // The external file goes once the mix has taken the recording's place, before the backup
+        // of the recording goes: whatever the moment the process ends, a recording whose backup
+        // is still beside it holds the external sound, and one without a backup does not yet.
+        bool removeExternalWhenReplaced = false;
     };
 
     struct Result {
@@ -44,4 +65,6 @@ public:
     };
 
     static Result mixAudioTracksInPlace(const QString& videoPath, const std::optional<QString>& externalAudioPath);
+    static Result mixAudioTracksInPlace(
+        const QString& videoPath, const std::optional<QString>& externalAudioPath, const Options& options);
 };

@@ -93,7 +93,7 @@ ScreenRecordingFinisher::Closed ScreenRecordingFinisher::closeAfterFailure(Scree
 }
 
 ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
-    const ScreenRecordingSession& session, const Closed& closed)
+    const ScreenRecordingSession& session, const Closed& closed, const AudioMixdown::Options& mix)
 {
     Finished result;
     if (!closed.finished && !closed.playablePart) {
@@ -103,6 +103,13 @@ ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
         QFile::remove(session.outputPath);
         if (session.microphonePath && (!closed.microphoneWritten || closed.afterFailure))
             QFile::remove(*session.microphonePath);
+        else if (session.microphonePath && QFileInfo::exists(*session.microphonePath)) {
+            // The voice reached its side file before any picture came: it is the user's, and
+            // stays under a name they see.
+            result.voiceFile = keepVoiceBeside(session.outputPath, *session.microphonePath);
+            quorlinLog(
+                QStringLiteral("Quorlin Recording: voice kept without a picture file=%1").arg(*result.voiceFile));
+        }
         return result;
     }
     result.file = session.outputPath;
@@ -120,22 +127,42 @@ ScreenRecordingFinisher::Finished ScreenRecordingFinisher::finishFile(
     }
     removeOldMixScratch(QFileInfo(session.outputPath).absolutePath());
     if (closed.microphoneWritten && session.microphonePath && QFileInfo::exists(*session.microphonePath)) {
-        const AudioMixdown::Result mix
-            = AudioMixdown::mixAudioTracksInPlace(session.outputPath, session.microphonePath);
-        if (mix.outcome == AudioMixdown::Outcome::replaced) {
-            QFile::remove(*session.microphonePath);
-            return result;
-        }
-        quorlinLog(QStringLiteral("Quorlin Recording: microphone mux failed — %1")
-                       .arg(mix.error.isEmpty() ? QStringLiteral("the side file holds no sound it can read") : mix.error));
-        if (mix.keptBackup)
-            quorlinLog(QStringLiteral("Quorlin Recording: the recording was kept at %1").arg(*mix.keptBackup));
-        // The voice is the user's: it stays, under a name they see, beside the video.
-        result.voiceFile = keepVoiceBeside(session.outputPath, *session.microphonePath);
-        result.voiceFailure = mix.failure;
-        quorlinLog(QStringLiteral("Quorlin Recording: voice kept apart file=%1").arg(*result.voiceFile));
+        const VoiceMix voice = mixVoiceInto(session.outputPath, *session.microphonePath, mix);
+        result.leftForNextStart = voice.result == VoiceMix::Result::leftForNextStart;
+        result.voiceFile = voice.voiceFile;
+        result.voiceFailure = voice.failure;
     }
     return result;
+}
+
+ScreenRecordingFinisher::VoiceMix ScreenRecordingFinisher::mixVoiceInto(
+    const QString& videoPath, const QString& microphonePath, const AudioMixdown::Options& options)
+{
+    VoiceMix voice;
+    AudioMixdown::Options mixing = options;
+    // The side file goes as the mix takes the video's place: a process that ends in between
+    // leaves either the voice beside the video or the video that holds it, never both.
+    mixing.removeExternalWhenReplaced = true;
+    const AudioMixdown::Result mix = AudioMixdown::mixAudioTracksInPlace(videoPath, microphonePath, mixing);
+    if (mix.outcome == AudioMixdown::Outcome::replaced) {
+        QFile::remove(microphonePath);
+        return voice;
+    }
+    if (mix.outcome == AudioMixdown::Outcome::cancelled) {
+        quorlinLog(QStringLiteral("Quorlin Recording: mix left for the next start file=%1").arg(videoPath));
+        voice.result = VoiceMix::Result::leftForNextStart;
+        return voice;
+    }
+    quorlinLog(QStringLiteral("Quorlin Recording: microphone mux failed — %1")
+                   .arg(mix.error.isEmpty() ? QStringLiteral("the side file holds no sound it can read") : mix.error));
+    if (mix.keptBackup)
+        quorlinLog(QStringLiteral("Quorlin Recording: the recording was kept at %1").arg(*mix.keptBackup));
+    // The voice is the user's: it stays, under a name they see, beside the video.
+    voice.result = VoiceMix::Result::keptApart;
+    voice.voiceFile = keepVoiceBeside(videoPath, microphonePath);
+    voice.failure = mix.failure;
+    quorlinLog(QStringLiteral("Quorlin Recording: voice kept apart file=%1").arg(*voice.voiceFile));
+    return voice;
 }
 
 QString ScreenRecordingFinisher::voiceFileName(const QString& videoPath)

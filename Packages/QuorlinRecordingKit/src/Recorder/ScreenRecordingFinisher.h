@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QuorlinPlatform/Media/AudioMixdown.h>
 #include <QuorlinPlatform/Media/MediaWriteFailure.h>
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
 
@@ -15,7 +16,8 @@ struct ScreenRecordingSession;
 // goes; what never got a frame leaves no empty file behind. A recording that failed midway (a full
 // disk) keeps the part written that plays, microphone mixed in. A voice that cannot be mixed in
 // (no room on the disk for the mixed file) is kept as a file the user sees beside the video,
-// named after it.
+// named after it. A mix called off (a quit that cannot wait) leaves the video and its side file as
+// they are, for the next start to finish (RecordingRecovery, with the same mix).
 class ScreenRecordingFinisher {
 public:
     // What the writers left when they closed.
@@ -55,12 +57,29 @@ public:
         std::optional<QString> voiceFile;
         // Why it could not: `diskFull` when the disk had no room for the mix.
         MediaWriteFailure voiceFailure = MediaWriteFailure::none;
+        // The mix was called off: the video and its microphone side file wait for the next start.
+        bool leftForNextStart = false;
     };
 
     // After closeWriters or closeAfterFailure, off the GUI thread: a file that plays (finished, or
     // the part before a failure) gets its sidecar and microphone; one that holds no picture that
-    // plays goes, with an unwritten side file.
-    static Finished finishFile(const ScreenRecordingSession& session, const Closed& closed);
+    // plays goes, with an unwritten side file. `mix` calls the mix off and tells its progress.
+    static Finished finishFile(
+        const ScreenRecordingSession& session, const Closed& closed, const AudioMixdown::Options& mix = {});
+
+    // The voice of a recording into its video, after a stop or at the next start.
+    struct VoiceMix {
+        enum class Result {
+            mixed, // the video holds the voice; the side file is gone
+            keptApart, // the voice could not be mixed in and is kept beside the video (`voiceFile`)
+            leftForNextStart, // called off: the video and the side file are as they were
+        };
+        Result result = Result::mixed;
+        std::optional<QString> voiceFile;
+        MediaWriteFailure failure = MediaWriteFailure::none;
+    };
+    static VoiceMix mixVoiceInto(
+        const QString& videoPath, const QString& microphonePath, const AudioMixdown::Options& options);
 
     // "<video name> (voice).m4a": where a voice that could not be mixed in is kept.
     static QString voiceFileName(const QString& videoPath);

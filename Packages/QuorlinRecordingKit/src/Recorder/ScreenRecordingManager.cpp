@@ -1,5 +1,6 @@
 #include "Recorder/ScreenRecordingManager.h"
 
+#include "Recorder/RecordingSideFiles.h"
 #include "Recorder/ScreenRecordingFinisher.h"
 #include "Recorder/ScreenRecordingSession.h"
 #include "Recorder/ScreenRecordingSources.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
-#include <QUuid>
 
 #include <cmath>
 #include <thread>
@@ -58,6 +58,8 @@ ScreenRecordingManager::Environment withDefaults(ScreenRecordingManager::Environ
         environment.clock = steadySeconds;
     if (!environment.hasCaptureAccess)
         environment.hasCaptureAccess = [] { return DisplayFrameSource::create()->hasCaptureAccess(); };
+    if (!environment.journalFolder)
+        environment.journalFolder = [] { return RecordingJournal::defaultFolder(); };
     return environment;
 }
 
@@ -71,6 +73,7 @@ ScreenRecordingManager::ScreenRecordingManager(QObject* parent)
 ScreenRecordingManager::ScreenRecordingManager(Environment environment, QObject* parent)
     : QObject(parent)
     , environment_(withDefaults(std::move(environment)))
+    , journal_(environment_.journalFolder())
     , state_(std::make_unique<ScreenRecordingState>())
     , output_(std::make_unique<ScreenRecordingOutput>(
           *state_, environment_.makeWriter, static_cast<ScreenRecordingOutput::FailureHandler&>(*this)))
@@ -99,8 +102,56 @@ void ScreenRecordingManager::notify(RecordingInterruption::Cause cause)
 
 ScreenRecordingManager::~ScreenRecordingManager()
 {
+    // A stop still finishing leaves its mix for the next start and ends before what it uses goes.
+    leaveFinishing_ = true;
+    if (finishing_.joinable())
+        finishing_.join();
     sources_->shutDown();
     outputQueue_.reset();
+}
+
+void ScreenRecordingManager::runFinishing(std::function<void()> work)
+{
+    // The finishing before has posted its report, its last step, by the time a new stop comes.
+    if (finishing_.joinable())
+        finishing_.join();
+    finishing_ = std::thread(std::move(work));
+}
+
+AudioMixdown::Options ScreenRecordingManager::mixOptions()
+{
+    AudioMixdown::Options options;
+    options.cancel = &leaveFinishing_;
+    options.progress = [this](double done) { mixProgress_ = done; };
+    return options;
+}
+
+void ScreenRecordingManager::settleNote(ScreenRecordingSession& session, bool leftForNextStart)
+{
+    if (!session.note)
+        return;
+    if (!leftForNextStart)
+        session.note->finished();
+    session.note.reset();
+}
+
+void ScreenRecordingManager::leaveFinishingForNextStart()
+{
+    leaveFinishing_ = true;
+}
+
+std::optional<double> ScreenRecordingManager::finishingProgress() const
+{
+    const double done = mixProgress_.load();
+    return done >= 0 ? std::optional<double>(done) : std::nullopt;
+}
+
+bool ScreenRecordingManager::isUnfinished(const QString& path) const
+{
+    if (!state_->recording.load() && !state_->stopping.load())
+        return false;
+    const std::optional<QString> output = state_->outputPath();
+    return output && QFileInfo(*output) == QFileInfo(path);
 }
 
 bool ScreenRecordingManager::isRecording() const
@@ -201,6 +252,16 @@ QString ScreenRecordingManager::nothingRecordedText()
 {
     return L::t(QStringLiteral("화면을 받기 전에 녹화가 멈춰 저장된 것이 없습니다."),
         QStringLiteral("The recording stopped before the screen could be captured. Nothing was saved."));
+}
+
+QString ScreenRecordingManager::onlyVoiceRecordedText(const QString& voiceFile)
+{
+    return L::t(QStringLiteral("화면을 받기 전에 녹화가 멈춰, 음성만 “%1”에 저장되었습니다."),
+        QStringLiteral("The recording stopped before the screen could be captured, so only its voice is saved, "
+                       "in “%1”."),
+        QStringLiteral("ការថតបានឈប់ មុនពេលអាចថតអេក្រង់បាន ដូច្នេះមានតែសំឡេងរបស់វាប៉ុណ្ណោះ ដែលត្រូវបានរក្សាទុក "
+                       "ក្នុង “%1”។"))
+        .arg(voiceFile);
 }
 
 bool ScreenRecordingManager::isUserInitiatedStreamStop(StreamStopReason reason, const QString& description)
@@ -317,6 +378,8 @@ void ScreenRecordingManager::cancelPreparedAudio()
 void ScreenRecordingManager::failStart(const QString& description)
 {
     const QString path = state_->outputPath().value_or(QString());
+    if (const std::shared_ptr<ScreenRecordingSession> session = state_->session())
+        settleNote(*session, false);
     outputQueue_->sync([this] { state_->clear(); });
     sources_->stopStream();
     cancelPreparedAudio();
@@ -343,6 +406,7 @@ void ScreenRecordingManager::start(const StartRequest& request)
         return;
     }
 
+    leaveFinishing_ = false;
     auto session = std::make_shared<ScreenRecordingSession>();
     session->sessionStartPTS = startedAt;
     session->screen = screen;
@@ -444,13 +508,18 @@ void ScreenRecordingManager::start(const StartRequest& request)
     writerSettings.live = true;
     session->writer = environment_.makeWriter(writerSettings);
     if (sources_->microphone()) {
-        const QFileInfo info(*path);
-        session->microphonePath = info.absoluteDir().filePath(
-            QStringLiteral(".%1-mic-%2.m4a")
-                .arg(info.completeBaseName(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+        session->microphonePath = RecordingSideFiles::newMicrophonePath(*path);
         QFile::remove(*session->microphonePath);
         session->microphone = AudioFileWriter::create(
             *session->microphonePath, AudioCaptureSource::sampleRate, AudioCaptureSource::channels, 128000);
+    }
+    // Noted before anything is written: should the process end before the recording is finished,
+    // the next start finds it.
+    {
+        QString noteError;
+        session->note = journal_.begin({ *path, session->microphonePath }, &noteError);
+        if (!session->note)
+            quorlinLog(QStringLiteral("Quorlin Recording: the recording could not be noted — %1").arg(noteError));
     }
 
     RecordingStreamConfiguration configuration;
@@ -523,13 +592,13 @@ void ScreenRecordingManager::closeOnceTicked(
     }
     sources_->close();
     sources_->releaseAudio();
-    std::thread([this, session, stoppedAt, cause] {
+    runFinishing([this, session, stoppedAt, cause] {
         outputQueue_->sync([this, session, stoppedAt] {
             if (session)
                 output_->holdLastPictureUntil(*session, stoppedAt);
         });
         finishStop(session, cause);
-    }).detach();
+    });
 }
 
 void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> session, const StopCause& cause)
@@ -554,8 +623,22 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
         interruption = RecordingInterruption::causeOf(closed.failure);
     if (!closed.finished && closed.writerError)
         quorlinLog(QStringLiteral("Quorlin Recording: the file could not be finished — %1").arg(*closed.writerError));
-    const ScreenRecordingFinisher::Finished finished
-        = session ? ScreenRecordingFinisher::finishFile(*session, closed) : ScreenRecordingFinisher::Finished {};
+    const ScreenRecordingFinisher::Finished finished = session
+        ? ScreenRecordingFinisher::finishFile(*session, closed, mixOptions())
+        : ScreenRecordingFinisher::Finished {};
+    mixProgress_ = -1.0;
+    if (session)
+        settleNote(*session, finished.leftForNextStart);
+    if (finished.leftForNextStart) {
+        // The quit could not wait: the next start mixes the voice in and tells the user.
+        outputQueue_->sync([this] { state_->clear(); });
+        post([this] {
+            state_->stopping = false;
+            if (onStateChange)
+                onStateChange(false);
+        });
+        return;
+    }
     const std::optional<QString> finishedPath = finished.file;
     if (finishedPath)
         quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
@@ -564,7 +647,7 @@ void ScreenRecordingManager::finishStop(std::shared_ptr<ScreenRecordingSession> 
     if (interruption)
         error = RecordingInterruption::message(*interruption, finishedPath, finished.voiceFile);
     else if (closed.nothingRecorded)
-        error = nothingRecordedText();
+        error = finished.voiceFile ? onlyVoiceRecordedText(*finished.voiceFile) : nothingRecordedText();
     else if (!finishedPath)
         error = stopErrorText(closed.finished, closed.hadWriter, closed.writerError, closed.writerStatus, closed.diagnostics);
     else if (finished.voiceFile)
@@ -635,9 +718,20 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(
     state_->clear();
     post([this, session, closed, stage, detail, diagnostics, interruption] {
         sources_->close();
-        std::thread([this, session, closed, stage, detail, diagnostics, interruption] {
+        runFinishing([this, session, closed, stage, detail, diagnostics, interruption] {
             // What was written plays (whole fragments): it stays, and the message names it.
-            const ScreenRecordingFinisher::Finished finished = ScreenRecordingFinisher::finishFile(*session, closed);
+            const ScreenRecordingFinisher::Finished finished
+                = ScreenRecordingFinisher::finishFile(*session, closed, mixOptions());
+            mixProgress_ = -1.0;
+            settleNote(*session, finished.leftForNextStart);
+            if (finished.leftForNextStart) {
+                post([this] {
+                    state_->stopping = false;
+                    if (onStateChange)
+                        onStateChange(false);
+                });
+                return;
+            }
             const std::optional<QString>& kept = finished.file;
             quorlinLog(QStringLiteral("Quorlin Recording: stop reason=%1 file=%2")
                            .arg(interruption ? RecordingInterruption::rawValue(*interruption) : QStringLiteral("failed"),
@@ -662,6 +756,6 @@ void ScreenRecordingManager::failRecordingFromOutputQueue(
                 if (onError)
                     onError(text);
             });
-        }).detach();
+        });
     });
 }

@@ -2,11 +2,13 @@
 
 #include <QuorlinPlatform/Audio/AudioCaptureSource.h>
 #include <QuorlinPlatform/Capture/RecordingFrameSource.h>
+#include <QuorlinPlatform/Media/AudioMixdown.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 #include <QuorlinRecordingKit/Presets/RecordingFrameRate.h>
 #include <QuorlinRecordingKit/Presets/RecordingResolutionCap.h>
 #include <QuorlinRecordingKit/Recorder/ClickSidecar.h>
 #include <QuorlinRecordingKit/Recorder/RecordingInterruption.h>
+#include <QuorlinRecordingKit/Recorder/RecordingJournal.h>
 #include <QuorlinRecordingKit/Recorder/RecordingPlanner.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingOutput.h>
 
@@ -19,9 +21,11 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class ScreenRecordingSources;
 class ScreenRecordingState;
@@ -46,6 +50,11 @@ struct ScreenRecordingSession;
 // and the session its threads share), ScreenRecordingSources (the capture stream, system audio
 // and the microphone), ScreenRecordingOutput (frames and audio into the writer, on the output
 // queue) and ScreenRecordingFinisher (the writers closed and the finished file put in place).
+//
+// Each recording is noted in a RecordingJournal from its start until its files are as the user
+// keeps them, so that one the process could not finish (a crash, a kill, a quit that did not wait
+// for its mix-down) is finished at the next start (RecordingRecovery). The stop finishes the files
+// on a thread the recorder owns and joins before anything it uses goes.
 //
 // Geometry is Qt's: global device-independent points, y downward.
 class ScreenRecordingManager : public QObject, private ScreenRecordingOutput::FailureHandler {
@@ -115,6 +124,8 @@ public:
         std::function<bool()> hasCaptureAccess;
         // Where callbacks run (the GUI thread's event loop by default).
         std::function<void(std::function<void()>)> postToMain;
+        // The folder of the recordings' notes (RecordingJournal::defaultFolder() by default).
+        std::function<QString()> journalFolder;
     };
 
     explicit ScreenRecordingManager(QObject* parent = nullptr);
@@ -148,6 +159,14 @@ public:
     // Stops a running recording and waits (running the event loop) until it is finished and
     // reported, at most `timeoutSeconds`. Answers whether nothing is left running.
     bool stopAndWait(double timeoutSeconds);
+    // A stop under way (or the next one) does not mix the microphone in: the video and its side
+    // file are left, noted, for the next start, which mixes them. A mix under way stops at once.
+    // The writers still close, which takes a moment. Until the next start, if called before it.
+    void leaveFinishingForNextStart();
+    // How much of the microphone's mix-down is done (0 to 1) while a stop mixes; none otherwise.
+    std::optional<double> finishingProgress() const;
+    // The recording under way or being finished writes this file (it is not the user's yet).
+    bool isUnfinished(const QString& path) const;
     // A capture stream that ended on its own.
     void streamDidStop(StreamStopReason reason, const QString& description);
 
@@ -182,6 +201,8 @@ public:
     static QString streamStoppedText(const QString& description);
     // A recording stopped before the screen gave its first picture.
     static QString nothingRecordedText();
+    // The same, when its voice was recorded all the same and is kept in `voiceFile`.
+    static QString onlyVoiceRecordedText(const QString& voiceFile);
     static bool isUserInitiatedStreamStop(StreamStopReason reason, const QString& description);
     // "{{x, y}, {w, h}}".
     static QString rectText(const QRectF& rect);
@@ -212,12 +233,25 @@ private:
         std::shared_ptr<ScreenRecordingSession> session, double stoppedAt, StopCause cause, QElapsedTimer waited);
     void finishStop(std::shared_ptr<ScreenRecordingSession> session, const StopCause& cause);
     void notify(RecordingInterruption::Cause cause);
+    // Runs the finishing of a stop on the recorder's own thread (the one before has ended by then).
+    void runFinishing(std::function<void()> work);
+    // What the mix of a stop is given: the call-off and the progress.
+    AudioMixdown::Options mixOptions();
+    // The recording's note goes when its files are as the user keeps them; else it stays for the
+    // next start.
+    static void settleNote(ScreenRecordingSession& session, bool leftForNextStart);
 
     Environment environment_;
+    RecordingJournal journal_;
+    std::atomic<bool> leaveFinishing_ { false };
+    // The mix's progress while a stop mixes, -1 otherwise.
+    std::atomic<double> mixProgress_ { -1.0 };
     // Built top to bottom: the shared state, the writing on the output queue, the queue, then the
     // devices that feed it. They go in the opposite order (devices first).
     std::unique_ptr<ScreenRecordingState> state_;
     std::unique_ptr<ScreenRecordingOutput> output_;
     std::unique_ptr<SerialQueue> outputQueue_;
     std::unique_ptr<ScreenRecordingSources> sources_;
+    // The finishing of the last stop; joined before a new one starts and when the recorder goes.
+    std::thread finishing_;
 };

@@ -132,10 +132,6 @@ void ScreenRecordingOutput::handleFrame(const RecordingFrame& frame)
     held.swap(session->audioBeforeFirstPicture);
     for (const ScreenRecordingSession::HeldAudio& audio : held)
         handleSystemAudio(audio.samples, audio.seconds);
-    std::vector<ScreenRecordingSession::HeldAudio> heldVoice;
-    heldVoice.swap(session->microphoneBeforeFirstPicture);
-    for (const ScreenRecordingSession::HeldAudio& audio : heldVoice)
-        appendMicrophone(*session, audio.samples, audio.seconds);
 }
 
 bool ScreenRecordingOutput::appendPicture(const QImage& image, double timestamp)
@@ -303,12 +299,9 @@ void ScreenRecordingOutput::handleMicrophone(const std::vector<float>& samples, 
         return;
     if (seconds < session->sessionStartPTS)
         return;
-    if (!session->sessionStarted) {
-        // The voice waits for the first picture as the system audio does: on a busy machine that
-        // picture can come seconds after the start, and the first words were lost.
-        holdBeforeFirstPicture(session->microphoneBeforeFirstPicture, samples, seconds);
-        return;
-    }
+    // The voice goes to its side file from the start, on the file's time line, also before the
+    // first picture (on a busy machine it comes seconds late): it reaches the disk a second at a
+    // time, so that a process killed before the video's first second was written keeps it.
     appendMicrophone(*session, samples, seconds);
 }
 

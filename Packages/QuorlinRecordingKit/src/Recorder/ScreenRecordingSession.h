@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QuorlinPlatform/Media/AudioFileWriter.h>
+#include <QuorlinRecordingKit/Recorder/RecordingJournal.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
 #include <QImage>
@@ -80,6 +81,9 @@ struct ScreenRecordingSession {
     std::unique_ptr<ScreenVideoWriter> writer;
     std::optional<QString> microphonePath;
     std::unique_ptr<AudioFileWriter> microphone;
+    // The recording's note: held while it is recorded and finished (none when it could not be
+    // written).
+    std::unique_ptr<RecordingJournal::Entry> note;
 
     // The first picture is in the file.
     bool sessionStarted = false;
@@ -102,9 +106,6 @@ struct ScreenRecordingSession {
         double seconds = 0.0;
     };
     std::vector<HeldAudio> audioBeforeFirstPicture;
-    // The microphone's sound from before the first picture, written to its side file after it
-    // (bounded the same way).
-    std::vector<HeldAudio> microphoneBeforeFirstPicture;
     // Clicks made before the first picture (it can come seconds late on a busy machine), at their
     // own time on the file's time line, x and y in points from the area's corner: the first
     // picture fixes the scale that makes them video pixels (bounded as the held sound is).

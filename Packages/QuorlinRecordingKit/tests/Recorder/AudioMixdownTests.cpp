@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -91,6 +93,41 @@ TEST(AudioMixdown, AMicrophoneAloneBecomesTheOnlyTrackCutAtTheVideosEnd)
     // The side file is the caller's; no temporary file stays.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
         (QStringList { QStringLiteral(".mic-1000.m4a"), QStringLiteral("silent.mp4") }));
+}
+
+TEST(AudioMixdown, AMixTellsHowFarItIsAndOneCalledOffLeavesEverythingAsItWas)
+{
+    QTemporaryDir dir;
+    const QString video = makeVideo(dir, QStringLiteral("lesson.mp4"), true);
+    const QString mic = makeTone(dir, 1000, 2.0);
+    ASSERT_FALSE(video.isEmpty());
+    ASSERT_FALSE(mic.isEmpty());
+    const QByteArray before = digest(video);
+    const QByteArray voice = digest(mic);
+
+    // Called off as soon as it has begun: the recording and the voice are untouched, and the mix
+    // leaves nothing beside them.
+    std::atomic<bool> cancel { false };
+    AudioMixdown::Options options;
+    options.cancel = &cancel;
+    options.removeExternalWhenReplaced = true;
+    options.progress = [&cancel](double) { cancel = true; };
+    EXPECT_EQ(AudioMixdown::mixAudioTracksInPlace(video, mic, options).outcome, AudioMixdown::Outcome::cancelled);
+    EXPECT_EQ(digest(video), before);
+    EXPECT_EQ(digest(mic), voice);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { QStringLiteral(".mic-1000.m4a"), QStringLiteral("lesson.mp4") }));
+
+    // Run to its end: the share done rises to 1, and the voice's file goes with the mix in place.
+    cancel = false;
+    QList<double> told;
+    options.progress = [&told](double done) { told.append(done); };
+    ASSERT_EQ(AudioMixdown::mixAudioTracksInPlace(video, mic, options).outcome, AudioMixdown::Outcome::replaced);
+    ASSERT_GE(told.size(), 2);
+    EXPECT_TRUE(std::is_sorted(told.cbegin(), told.cend()));
+    EXPECT_EQ(told.last(), 1.0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("lesson.mp4") });
+    EXPECT_GT(MediaProbe::bandLevel(video, 1000), 0.03);
 }
 
 TEST(AudioMixdown, BothSoundsAreSummedAndTheRotationStays)

@@ -4,6 +4,7 @@
 #include <QuorlinPlatform/Capture/FakeRecordingFrameSource.h>
 #include <QuorlinPlatform/Media/ScreenVideoWriter.h>
 #include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
+#include <QuorlinRecordingKit/Recovery/RecordingRecovery.h>
 
 #include <DecodedSound.h>
 #include <NoiseImage.h>
@@ -113,6 +114,7 @@ public:
         environment.now = [] { return QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9)); };
         environment.clock = [this] { return clock; };
         environment.hasCaptureAccess = [this] { return captureAccess; };
+        environment.journalFolder = [this] { return journal.path(); };
         recorder = std::make_unique<ScreenRecordingManager>(std::move(environment), nullptr);
         recorder->onStateChange
             = [this](bool state) { events.append(state ? QStringLiteral("state:1") : QStringLiteral("state:0")); };
@@ -192,6 +194,8 @@ public:
 
     WriterGate writerGate;
     QTemporaryDir folder;
+    // The notes of the recordings under way.
+    QTemporaryDir journal;
     // Where recordings go instead of `folder`, when set.
     QString directory;
     double clock = 100.0;
@@ -1093,4 +1097,97 @@ TEST(ScreenRecordingManager, StopTextsNameTheWriterState)
     EXPECT_EQ(ScreenRecordingManager::pipelineErrorText(
                   QStringLiteral("video append"), QStringLiteral("detail"), std::nullopt),
         QStringLiteral("Could not start the video file.\nvideo append\ndetail"));
+}
+
+TEST(ScreenRecordingManager, ARecordingIsNotedWhileItRunsAndTheNoteGoesWithItsLastHiddenFile)
+{
+    RecorderHarness h;
+    auto* microphone = h.startWithMicrophone();
+    ASSERT_TRUE(microphone);
+    const RecordingJournal journal(h.journal.path());
+    RecordingJournal::Scan scan = journal.scan();
+    ASSERT_EQ(scan.running.size(), 1u);
+    EXPECT_TRUE(scan.unfinished.empty());
+    EXPECT_EQ(scan.running[0].videoPath, *h.recorder->outputPath());
+    EXPECT_EQ(scan.running[0].microphonePath, h.recorder->microphoneFilePath());
+    EXPECT_TRUE(h.recorder->isUnfinished(*h.recorder->outputPath()));
+    h.frame(h.picture(Qt::red), 100.0);
+    for (int i = 0; i < 100; ++i)
+        h.audio(100.0 + i * 0.01, microphone);
+    h.frame(QImage(), 101.0);
+    ASSERT_TRUE(h.stopAndWait());
+    ASSERT_FALSE(h.finished.isEmpty());
+    EXPECT_FALSE(h.recorder->isUnfinished(h.finished));
+    EXPECT_TRUE(QDir(h.journal.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(
+        QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(h.finished).fileName() });
+}
+
+TEST(ScreenRecordingManager, AStopBeforeTheFirstPictureKeepsTheVoiceUnderANameTheUserSees)
+{
+    // The voice reaches its side file from the start; no picture ever comes.
+    RecorderHarness h;
+    auto* microphone = h.startWithMicrophone();
+    ASSERT_TRUE(microphone);
+    for (int i = 0; i < 150; ++i) {
+        if (i % 10 == 0)
+            h.frame(QImage(), 100.0 + i * 0.01);
+        h.audio(100.0 + i * 0.01, microphone, 1000);
+    }
+    h.clock = 101.5;
+    ASSERT_TRUE(h.stopAndWait());
+    const QString voice
+        = QDir(h.folder.path()).filePath(QStringLiteral("Quorlin Recording 2025-03-01 14.05.09 (voice).m4a"));
+    EXPECT_TRUE(h.finished.isEmpty());
+    EXPECT_EQ(h.errors, QStringList { ScreenRecordingManager::onlyVoiceRecordedText(voice) });
+    EXPECT_EQ(QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(voice).fileName() });
+    EXPECT_GT(MediaProbe::bandLevel(voice, 1000), 0.05);
+    EXPECT_TRUE(QDir(h.journal.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ScreenRecordingManager, AMixDownLeftForTheNextStartIsFinishedThere)
+{
+    // The quit could not wait (a signal), or the recorder went while its stop was mixing (its
+    // thread is joined before anything it uses goes).
+    for (const bool recorderGoes : { false, true }) {
+        SCOPED_TRACE(recorderGoes ? "the recorder goes" : "the quit leaves it");
+        RecorderHarness h;
+        auto* microphone = h.startWithMicrophone();
+        ASSERT_TRUE(microphone);
+        const QString video = *h.recorder->outputPath();
+        const QString side = *h.recorder->microphoneFilePath();
+        h.frame(h.picture(Qt::red), 100.0);
+        for (int i = 0; i < 300; ++i) {
+            if (i % 10 == 0)
+                h.frame(QImage(), 100.0 + i * 0.01);
+            h.audio(100.0 + i * 0.01, microphone, 1000);
+        }
+        h.clock = 103.0;
+        h.recorder->stop();
+        if (recorderGoes) {
+            h.recorder.reset();
+        } else {
+            h.recorder->leaveFinishingForNextStart();
+            ASSERT_TRUE(QuorlinTest::waitUntil([&] { return h.events.contains(QStringLiteral("state:0")); }));
+            EXPECT_FALSE(h.events.contains(QStringLiteral("finished"))) << "the file is not the user's yet";
+            EXPECT_TRUE(h.errors.isEmpty()) << qPrintable(h.errors.join(QLatin1Char('|')));
+        }
+        EXPECT_TRUE(QFileInfo::exists(video));
+        EXPECT_TRUE(QFileInfo::exists(side));
+        for (const QString& name : QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.contains(QStringLiteral("-mixed-"))) << qPrintable(name);
+
+        // The next start.
+        std::optional<QList<RecordingRecovery::Report>> reports;
+        RecordingRecovery recovery(h.journal.path(), [&h] { return QStringList { h.folder.path() }; });
+        recovery.onFinished = [&](const QList<RecordingRecovery::Report>& told) { reports = told; };
+        recovery.start();
+        ASSERT_TRUE(QuorlinTest::waitUntil([&] { return reports.has_value(); }, 60000));
+        ASSERT_EQ(reports->size(), 1);
+        EXPECT_EQ(reports->first().told, RecoveryPlanner::Told::videoWithVoice);
+        EXPECT_EQ(
+            QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(video).fileName() });
+        EXPECT_GT(MediaProbe::bandLevel(video, 1000), 0.05);
+        EXPECT_TRUE(QDir(h.journal.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }

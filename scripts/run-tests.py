@@ -9,7 +9,11 @@ manager, tray, compositor and PulseAudio (scripts/with-services.sh); the other c
 executable run offscreen on the services of the calling run. A case that fails is run once more
 alone, in a process of its own, to tell an order dependence (it passes alone: a fault to fix, reported
 with the seed, that fails the run only with QUORLIN_TEST_STRICT_ORDER=1) from a fault of the case
-itself (it fails the run). On a green run no case runs twice.
+itself (it fails the run). A case that skipped itself after other cases of its process (a check an
+earlier case made impossible there) runs once more alone too, and what it does alone is its result.
+A process that failed although its cases passed (a leak reported at exit, a crash or a hang between
+two cases) fails the run, also when a case of it failed. Where no case fails or skips after others,
+no case runs twice.
 
     scripts/run-tests.py BUILD_DIR [OUTPUT_DIR]   (called by scripts/test.sh inside with-services.sh)
 
@@ -451,6 +455,8 @@ class Run:
         self.failures = []  # (case, what, text)
         self.order_dependent = []  # (case, verdict, text): failed in its process, passed alone
         self.exit_faults = []  # (label, text): a process that failed after all its cases passed
+        self.skipped_after_others = []  # cases that skipped themselves after other cases of their process
+        self.ran_alone = []  # lines: what a case skipped after others did alone
         self.counter = 0
         self.lock = threading.Lock()
         self.started = time.monotonic()
@@ -510,14 +516,39 @@ class Run:
                                      str(log_path))
             rest = [c for c in pending if c not in results]
             ended = [c for c in pending if c in results]
-            if status != 0 and ended and all(results[c] in ("OK", "SKIPPED") for c in ended) and not rest:
+            passed_all = all(results[c] in ("OK", "SKIPPED") for c in ended)
+            # What the process wrote after its last case ended (its exit: the leak checker's report).
+            after = lines[max((spans[c][1] for c in ended), default=0):]
+            if status != 0 and ended and passed_all and not rest:
                 # Every case passed, yet the process failed: a leak or sanitizer report at exit.
                 tail = "\n".join(lines[-80:])
                 if alone:
                     outcome[ended[0]] = ("FAILED AT EXIT", tail, str(log_path))
                 else:
                     with self.lock:
-                        self.exit_faults.append((f"{job.label} (log {log_path})", tail))
+                        self.exit_faults.append((f"{job.label} (log {log_path}): every case passed, the process "
+                                                 "did not", tail))
+            elif status != 0 and ended and passed_all and not alone:
+                # The process ended or hung between two cases (in a suite's teardown, say): no case is
+                # to blame, and the cases left run in a process of their own. Unsaid, the fault went
+                # unseen.
+                how = "hung" if timed_out else f"ended with status {status}"
+                with self.lock:
+                    self.exit_faults.append((f"{job.label} (log {log_path}): {how} between cases, {len(rest)} "
+                                             "not started yet", "\n".join(lines[-80:])))
+            elif not alone and not passed_all and not rest and any(SANITIZER_RE.search(line) for line in after):
+                # A case failed, and the process reported a leak or a sanitizer finding at exit too:
+                # the failed case may pass alone, the report must not go with it.
+                tail = "\n".join(after[-80:])
+                with self.lock:
+                    self.exit_faults.append((f"{job.label} (log {log_path}): a sanitizer report at exit", tail))
+            if not alone and ended:
+                # A case that skipped itself after other cases of its process (a check an earlier case
+                # made impossible in this process, as loaded plugins) runs once more alone: a skip by
+                # order would leave its check unmade in every run of such an order.
+                first = min(ended, key=lambda c: spans[c][0])
+                with self.lock:
+                    self.skipped_after_others += [c for c in ended if results[c] == "SKIPPED" and c != first]
             if not alone:
                 passed = sum(1 for c in ended if results[c] in ("OK", "SKIPPED"))
                 state = "PASS" if status == 0 else "FAIL"
@@ -671,12 +702,24 @@ class Run:
         timing = self.timing()
 
         failed = [c for c, (_, r, _, _) in self.results.items() if r not in ("OK", "SKIPPED")]
-        if failed:
-            say(f"\n{len(failed)} failed; each runs once more alone:")
-            retries = [Job(self.results[c][0].binary, [c], self.results[c][0].x11, c) for c in failed]
-            for retry, (result, _, log) in zip(retries, self.run_all(retries, alone=True)):
+        skipped = sorted({c for c in self.skipped_after_others if self.results.get(c, (None, ""))[1] == "SKIPPED"})
+        if failed or skipped:
+            say(f"\n{len(failed)} failed, {len(skipped)} skipped after other cases of their process; "
+                "each runs once more alone:")
+            retries = [Job(self.results[c][0].binary, [c], self.results[c][0].x11, c) for c in failed + skipped]
+            for retry, (result, text, log) in zip(retries, self.run_all(retries, alone=True)):
                 case = retry.cases[0]
-                _, first, first_text, first_log = self.results[case]
+                job, first, first_text, first_log = self.results[case]
+                if first == "SKIPPED":
+                    # Its result is what it does alone, where nothing before it can stop its check.
+                    self.results[case] = (job, result, text, log)
+                    if result not in ("OK", "SKIPPED"):
+                        self.failures.append((case, f"FAILED {case}: skipped after other cases of its process "
+                                              f"(seed {self.seed}), {result} alone (log {self.keep_log(log)})", text))
+                    else:
+                        self.ran_alone.append(f"RAN ALONE {case}: skipped after other cases of its process "
+                                              f"(seed {self.seed}), {'passed' if result == 'OK' else 'skipped'} alone")
+                    continue
                 first_log = self.keep_log(first_log)
                 if result in ("OK", "SKIPPED"):
                     verdict = (f"ORDER-DEPENDENT {case}: {first} after other cases of its process "
@@ -711,7 +754,9 @@ class Run:
         for case, verdict, text in sorted(self.order_dependent) + sorted(self.failures):
             say(f"\n===== {verdict}\n{text}")
         for label, text in self.exit_faults:
-            say(f"\n===== FAILED AT EXIT {label}: every case passed, the process did not\n{text}")
+            say(f"\n===== FAILED AT EXIT {label}\n{text}")
+        for line in self.ran_alone:
+            say(line)
         for case, verdict, _ in sorted(self.order_dependent):
             say(verdict)
         if self.order_dependent:

@@ -21,6 +21,7 @@
 #include <QuorlinCaptureKit/Selector/RegionSelectorWindow.h>
 #include <QuorlinCore/Defaults/UserDefaults.h>
 #include <QuorlinCore/Storage/CaptureStorage.h>
+#include <QuorlinRecordingKit/Recorder/ScreenRecordingManager.h>
 
 #include <ForeignX11Window.h>
 #include <PlatformModeScope.h>
@@ -386,6 +387,10 @@ TEST_P(RecordingLessonToolsX11, TheVideoShowsTheLessonToolsExactlyWhenTheSetting
         stage.setRecorded(region);
     }
     ASSERT_TRUE(QuorlinTest::waitUntil([&] { return settings.isRecording(); }));
+    // The video begins with the capture's first look at the screen, which stands for the screen
+    // from the start on: on a busy machine it comes seconds after the start, and a tool taken away
+    // before it is rightly in no frame.
+    ASSERT_TRUE(QuorlinTest::waitUntil([&] { return recording.recorder().hasFirstPicture(); }));
     QTest::qWait(1500);
     for (auto it = c.before.rbegin(); it != c.before.rend(); ++it)
         teacher.hide(*it);

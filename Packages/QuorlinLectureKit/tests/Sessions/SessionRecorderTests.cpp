@@ -3,6 +3,7 @@
 #include <QuorlinCore/Logging/QuorlinLog.h>
 #include <QuorlinLectureKit/Library/SessionLibrary.h>
 #include <QuorlinLectureKit/Replay/SessionReplayComposer.h>
+#include <QuorlinLectureKit/Sessions/SessionAudioRecorder.h>
 #include <QuorlinPlatform/Audio/FakeAudioCaptureSource.h>
 
 #include "DeckFixtures.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -22,7 +22,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -380,15 +383,33 @@ TEST_F(SessionRecorderTest, ASourceThatDeliversInBlocksIsSavedWhole)
     ASSERT_TRUE(server.pactl({ "load-module", "module-sine-source", "source_name=blocks", "frequency=440" }));
     ASSERT_TRUE(server.pactl({ "set-default-source", "blocks" }));
     const SoundServerAddress address(server.address());
-    SessionRecorder withAudio(&settings);
+    // The recorder's clock, read by the test too: its last reading is the moment of the stop (no
+    // sound is taken after it). The file lasts from the opening of the stream, during start(),
+    // to that moment: on a busy machine start() alone takes some tenths of a second.
+    std::mutex readings;
+    double lastReading = 0.0;
+    const auto steadyNow = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    SessionAudioRecorder::Environment audio;
+    audio.clock = [&] {
+        const double now = steadyNow();
+        const std::lock_guard lock(readings);
+        lastReading = std::max(lastReading, now);
+        return now;
+    };
+    SessionRecorder withAudio(&settings, audio);
     withAudio.setClock(clock.function());
+    const double beforeStart = steadyNow();
     withAudio.start();
-    QElapsedTimer recording;
-    recording.start();
+    const double afterStart = steadyNow();
     // The sound comes on the sound server's thread; the test only waits for time to pass.
-    QuorlinTest::waitUntil([&] { return recording.elapsed() >= 5000; });
+    QuorlinTest::waitUntil([&] { return steadyNow() - afterStart >= 5.0; });
     const std::optional<QString> json = withAudio.stopAndSave();
-    const double seconds = recording.elapsed() / 1000.0;
+    const double stopped = [&] {
+        const std::lock_guard lock(readings);
+        return lastReading;
+    }();
     ASSERT_TRUE(json);
     const std::optional<LectureSession> saved = LectureSession::load(*json);
     ASSERT_TRUE(saved && saved->audioFile);
@@ -396,7 +417,10 @@ TEST_F(SessionRecorderTest, ASourceThatDeliversInBlocksIsSavedWhole)
         = DecodedSound::decodeMono(*saved->audioPath(*json, true), SessionAudioRecorder::sampleRate);
     ASSERT_TRUE(decoded);
     const double length = double(decoded->size()) / SessionAudioRecorder::sampleRate;
-    EXPECT_NEAR(length, seconds, 0.3);
+    // Nothing lost at either end (a block held back, one dropped), nothing from after the stop (a
+    // block handed over ahead of its time).
+    EXPECT_GE(length, stopped - afterStart - 0.3);
+    EXPECT_LE(length, stopped - beforeStart + 0.3);
     for (const DecodedSound::Silence& silence : DecodedSound::silences(*decoded, SessionAudioRecorder::sampleRate))
         ADD_FAILURE() << "silent from " << silence.start << " s for " << silence.length << " s of " << length << " s";
 }

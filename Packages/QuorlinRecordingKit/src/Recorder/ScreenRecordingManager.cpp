@@ -347,6 +347,11 @@ void ScreenRecordingManager::logClickIfRecording(bool isLeft, const QPointF& poi
     state_->logClick(isLeft, point, environment_.clock());
 }
 
+bool ScreenRecordingManager::hasFirstPicture() const
+{
+    return state_->hasFirstPicture();
+}
+
 std::optional<QString> ScreenRecordingManager::activeRecordingDiagnostics() const
 {
     return state_->diagnostics();

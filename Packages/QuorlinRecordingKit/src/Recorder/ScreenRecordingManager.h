@@ -177,6 +177,8 @@ public:
     void logClickIfRecording(bool isLeft, const QPointF& globalPoint);
 
     // Introspection (tests, diagnostics).
+    // The capture stream's first picture is in the file (it takes a while on a busy machine).
+    bool hasFirstPicture() const;
     std::optional<QString> activeRecordingDiagnostics() const;
     QList<ClickEvent> recordedClicks() const;
     std::optional<QString> outputPath() const;

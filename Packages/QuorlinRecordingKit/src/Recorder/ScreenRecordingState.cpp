@@ -136,6 +136,12 @@ void ScreenRecordingState::firstPictureWritten(ScreenRecordingSession& session)
         session.clicks.append(ClickEvent { held.t, held.x * session.scaleX, held.y * session.scaleY, held.isLeft });
 }
 
+bool ScreenRecordingState::hasFirstPicture() const
+{
+    std::lock_guard lock(mutex_);
+    return session_ && session_->sessionStarted;
+}
+
 std::optional<QString> ScreenRecordingState::diagnostics() const
 {
     std::lock_guard lock(mutex_);

@@ -70,6 +70,8 @@ public:
     // The first picture is in the file: the clicks held for it take their place, scaled as it is.
     void firstPictureWritten(ScreenRecordingSession& session);
 
+    // The recording under way has its first picture in the file.
+    bool hasFirstPicture() const;
     std::optional<QString> diagnostics() const;
     QList<ClickEvent> clicks() const;
     std::optional<QString> outputPath() const;

@@ -172,8 +172,7 @@ void CutEditorModel::seek(double t)
 void CutEditorModel::togglePlayback()
 {
     if (isPlaying_ || engine_->isPlaying()) {
-        engine_->pause();
-        setPlaying(false);
+        pauseWhereHeard();
         return;
     }
     if (currentTime_ < trimIn_ || currentTime_ >= trimOut_) {
@@ -311,8 +310,22 @@ void CutEditorModel::endCutEdgeDrag()
 
 void CutEditorModel::pausePlayback()
 {
+    pauseWhereHeard();
+}
+
+void CutEditorModel::pauseWhereHeard()
+{
     engine_->pause();
     setPlaying(false);
+    if (ticking_ != Ticking::whilePlaying)
+        return;
+    // The playhead stops where the sound did, and the next play starts there. Ticking only while
+    // playing, it would keep its last reading from before the pause (late by as long as the
+    // interface was busy: most of a second on a busy machine), while the engine went on to where
+    // the sound stopped, and the next play sounded from a place the playhead did not show.
+    const double heard = engine_->position();
+    if (std::isfinite(heard))
+        seek(heard);
 }
 
 void CutEditorModel::beginExport(const QString& message)

@@ -120,6 +120,9 @@ protected:
     void startTicking() { ticker_.start(); }
     void setCurrentTime(double t);
     void setPlaying(bool playing);
+    // Pauses the engine; where the playhead follows the engine only while playing, it is put where
+    // the sound stopped, and the next play starts there.
+    void pauseWhereHeard();
     void setCuts(QList<CutRange> cuts);
     void setTrim(double in, double out);
     qsizetype indexOfCut(const QUuid& id) const;

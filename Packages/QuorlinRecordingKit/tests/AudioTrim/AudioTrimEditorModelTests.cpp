@@ -213,6 +213,26 @@ TEST(AudioTrimPlayback, TicksJumpOverCutsAndStopBeforeOut)
     EXPECT_DOUBLE_EQ(f.model->currentTime(), 1);
 }
 
+// A pause puts the playhead where the sound stopped, also when no tick has read the engine since
+// (the interface was busy), and the next play sounds from there: the playhead ticks only while
+// playing, and kept a reading from before the pause.
+TEST(AudioTrimPlayback, APauseLeavesThePlayheadWhereTheSoundStopped)
+{
+    AudioTrimModelFixture f(10);
+    f.model->togglePlayback();
+    f.engine->advance(0.3);
+    f.model->tick();
+    f.engine->advance(0.6); // no tick meanwhile
+    f.model->togglePlayback();
+    EXPECT_FALSE(f.model->isPlaying());
+    EXPECT_NEAR(f.model->currentTime(), 0.9, 1e-9);
+    f.engine->advance(1.0);
+    f.model->togglePlayback();
+    EXPECT_TRUE(f.engine->isPlaying());
+    EXPECT_NEAR(f.engine->position(), 0.9, 1e-9);
+    EXPECT_NEAR(f.model->currentTime(), 0.9, 1e-9);
+}
+
 TEST(AudioTrimPlayback, SeekAndScrubClampToTheFile)
 {
     AudioTrimModelFixture f(10);

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -89,16 +90,22 @@ QImage windowPicture(WId window)
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The icon's window once the server has caught up (two reads alike), and, with `other`, once it
-// shows something else than that.
+// The icon's window once the server has caught up (the same picture read for a third of a second:
+// two reads alike in a row could both come before a picture still on its way), and, with `other`,
+// once it shows something else than that.
 QImage settledPicture(WId window, const QImage& other = {})
 {
     QImage shown = windowPicture(window);
+    QElapsedTimer unchanged;
+    unchanged.start();
     QuorlinTest::waitUntil([&] {
         const QImage again = windowPicture(window);
-        const bool settled = again == shown && (other.isNull() || again != other);
-        shown = again;
-        return settled;
+        if (again != shown || (!other.isNull() && again == other)) {
+            shown = again;
+            unchanged.start();
+            return false;
+        }
+        return unchanged.elapsed() >= 300;
     });
     return shown;
 }
@@ -122,6 +129,26 @@ bool showsAlike(const QImage& a, const QImage& b)
         }
     }
     return true;
+}
+
+// How far two pictures of the same size lie apart, for a failure's message.
+std::string differenceSeen(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    int pixels = 0;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)) });
+            pixels += d > 1 ? 1 : 0;
+            most = std::max(most, d);
+        }
+    }
+    return std::to_string(pixels) + " pixels apart by more than a level, at most " + std::to_string(most);
 }
 
 } // namespace
@@ -163,6 +190,8 @@ TEST(TrayStatusHandleX11, TheMascotsPicturesShowInTheTrayAsQtPaintsThem)
     LogoPointerFeed::shared().post(corner);
     timing->step();
     LogoPointerFeed::shared().post(centre);
+    // What the posts set going has run before Qt paints.
+    QCoreApplication::processEvents();
     window->repaint();
     const QImage paintedByQt = settledPicture(icon);
 
@@ -175,7 +204,8 @@ TEST(TrayStatusHandleX11, TheMascotsPicturesShowInTheTrayAsQtPaintsThem)
     timing->step();
     LogoPointerFeed::shared().post(centre);
     const QImage lookingBack = settledPicture(icon, lookingAway);
-    EXPECT_TRUE(showsAlike(lookingBack, paintedByQt)) << "the picture put past Qt shows otherwise than Qt's painting of it; " << traySeen(handle);
+    EXPECT_TRUE(showsAlike(lookingBack, paintedByQt)) << "the picture put past Qt shows otherwise than Qt's painting of it ("
+        << differenceSeen(lookingBack, paintedByQt) << "); " << traySeen(handle);
     EXPECT_EQ(counter.paints, 0) << "Qt painted the icon's window for a new picture";
     window->removeEventFilter(&counter);
     handle.remove();

@@ -79,22 +79,18 @@ RecordingCommands::RecordingCommands(AppSettings& settings, PerDisplayWindowSet&
             L::t(QStringLiteral("준비 완료!"), QStringLiteral("Ready!"), QStringLiteral("រួចរាល់!")), screen, 1.2,
             QuorlinReadyPlacement::center);
     };
-    hooks.showAlert = [](const QString& title, const QString& text) {
-        QuorlinAlert alert;
-        alert.title = title;
-        alert.text = text;
-        alert.style = QuorlinAlert::Style::warning;
-        alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
-        QuorlinModalRouter::alert(alert);
+    const auto alertWithOK = [](QuorlinAlert::Style style) {
+        return [style](const QString& title, const QString& text) {
+            QuorlinAlert alert;
+            alert.title = title;
+            alert.text = text;
+            alert.style = style;
+            alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
+            QuorlinModalRouter::alert(alert);
+        };
     };
-    hooks.showInformation = [](const QString& title, const QString& text) {
-        QuorlinAlert alert;
-        alert.title = title;
-        alert.text = text;
-        alert.style = QuorlinAlert::Style::informational;
-        alert.buttons = { L::t(QStringLiteral("확인"), QStringLiteral("OK"), QString()) };
-        QuorlinModalRouter::alert(alert);
-    };
+    hooks.showAlert = alertWithOK(QuorlinAlert::Style::warning);
+    hooks.showInformation = alertWithOK(QuorlinAlert::Style::informational);
     hooks.makeCountdown = [](QScreen* screen, int seconds, std::function<void()> onFinish) {
         return new CountdownOverlayWindow(screen, seconds, std::move(onFinish));
     };

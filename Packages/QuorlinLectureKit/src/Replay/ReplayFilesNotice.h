@@ -2,19 +2,18 @@
 
 #include <QuorlinLectureKit/Sessions/SessionFiles.h>
 
-#include <QFrame>
+#include "Replay/ReplayNoticeRow.h"
+
 #include <QList>
 #include <QString>
 
-class QToolButton;
 class SessionReplayModel;
-class WrappedTextLabel;
 
 // The replay window's word that the loaded session names files that are not its own (another
 // session's JSON or side file, a path, a name of the wrong kind), which it therefore goes without:
 // a row under the tool bar, shown when such a session is opened, until the teacher closes it or
 // another session is loaded.
-class ReplayFilesNotice : public QFrame {
+class ReplayFilesNotice : public ReplayNoticeRow {
     Q_OBJECT
 public:
     ReplayFilesNotice(SessionReplayModel& model, QWidget* parent);
@@ -22,13 +21,8 @@ public:
     // One sentence in the interface language naming the refused names.
     static QString message(const QList<SessionFiles::RefusedSidecar>& refused);
 
-    WrappedTextLabel* text() const { return text_; }
-    QToolButton* closeButton() const { return close_; }
-
 private:
     void follow();
 
     SessionReplayModel& model_;
-    WrappedTextLabel* text_;
-    QToolButton* close_;
 };

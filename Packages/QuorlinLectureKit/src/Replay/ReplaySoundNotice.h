@@ -2,31 +2,25 @@
 
 #include <QuorlinPlatform/Media/MediaPlaybackEngine.h>
 
-#include <QFrame>
+#include "Replay/ReplayNoticeRow.h"
+
 #include <QString>
 
-class QToolButton;
 class SessionReplayModel;
-class WrappedTextLabel;
 
 // The replay window's word that the loaded session plays without its sound, and why (no sound
 // server answers, or the session's audio cannot be read), in the interface language: a row under
 // the tool bar, shown once when the model finds it out for a session, until the teacher closes it
 // or another session is loaded. The pictures play on meanwhile.
-class ReplaySoundNotice : public QFrame {
+class ReplaySoundNotice : public ReplayNoticeRow {
     Q_OBJECT
 public:
     ReplaySoundNotice(SessionReplayModel& model, QWidget* parent);
 
     static QString message(MediaPlaybackEngine::SoundFailure failure);
 
-    WrappedTextLabel* text() const { return text_; }
-    QToolButton* closeButton() const { return close_; }
-
 private:
     void follow();
 
     SessionReplayModel& model_;
-    WrappedTextLabel* text_;
-    QToolButton* close_;
 };

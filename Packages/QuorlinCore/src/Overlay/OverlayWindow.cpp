@@ -161,18 +161,7 @@ void OverlayWindow::takeScreenPicture()
     if (!m_pictureHold)
         return;
     m_pictureTimer.stop();
-    // A picture without our windows is asked for once more (a busy server may have failed the
-    // first): the screen as shown holds our other windows (a recording's timer box, a toast), which
-    // the spotlight would then show as its own, in a recording too. Only where none can be had is
-    // the screen taken as it shows, the overlays held back.
-    QPixmap picture;
-    if (m_targetScreen && m_screenPicture)
-        picture = m_screenPicture(m_targetScreen);
-    if (picture.isNull() && m_targetScreen) {
-        quorlinLog(QStringLiteral("Quorlin: spotlight picture taken with the screen as shown"));
-        picture = m_targetScreen->grabWindow(0);
-    }
-    showSpotlightOver(picture);
+    showSpotlightOver(m_targetScreen ? m_targetScreen->grabWindow(0) : QPixmap());
     m_pictureHold.reset();
 }
 

@@ -200,27 +200,13 @@ std::optional<qsizetype> SessionReplayIndex::PageInk::continues(const PageInk& d
         return std::nullopt;
     if (!picked_ && !drawn.picked_)
         return drawn.from_ == from_ ? std::optional<qsizetype>(drawn.size()) : std::nullopt;
-    const auto entry = [](const PageInk& ink, qsizetype i) {
-        return ink.picked_ ? ink.pickedEntries_[size_t(i)] : ink.from_ + i;
-    };
+    const auto entry
+        = [](const PageInk& ink, qsizetype i) { return ink.picked_ ? ink.pickedEntries_[size_t(i)] : ink.from_ + i; };
     for (qsizetype i = 0; i < drawn.addedCount(); ++i) {
         if (entry(drawn, i) != entry(*this, i))
             return std::nullopt;
     }
     return drawn.size();
-}
-
-SessionReplaySnapshot SessionReplayIndex::compose(double time) const
-{
-    SessionReplaySnapshot snapshot;
-    snapshot.slideIndex = slideIndexAt(time);
-    snapshot.timerRunning = timerRunningAt(time);
-    for (const Track& track : tracks_) {
-        const PageInk ink = inkAt(track.page, time);
-        if (ink.touched())
-            snapshot.drawings.insert(track.page, ink.items());
-    }
-    return snapshot;
 }
 
 namespace {
@@ -237,17 +223,30 @@ QList<DrawnItem> drawnItems(const SessionReplayIndex::PageInk& ink)
 
 } // namespace
 
-SessionReplayDrawingSnapshot SessionReplayIndex::composeDrawings(double time) const
+// The moment's slide, timer and the ink of every page touched by then, each page's ink given as
+// `itemsOf` makes it.
+template <typename Snapshot, typename ItemsOf>
+Snapshot SessionReplayIndex::composeWith(double time, ItemsOf itemsOf) const
 {
-    SessionReplayDrawingSnapshot snapshot;
+    Snapshot snapshot;
     snapshot.slideIndex = slideIndexAt(time);
     snapshot.timerRunning = timerRunningAt(time);
     for (const Track& track : tracks_) {
         const PageInk ink = inkAt(track.page, time);
         if (ink.touched())
-            snapshot.drawings.insert(track.page, drawnItems(ink));
+            snapshot.drawings.insert(track.page, itemsOf(ink));
     }
     return snapshot;
+}
+
+SessionReplaySnapshot SessionReplayIndex::compose(double time) const
+{
+    return composeWith<SessionReplaySnapshot>(time, [](const PageInk& ink) { return ink.items(); });
+}
+
+SessionReplayDrawingSnapshot SessionReplayIndex::composeDrawings(double time) const
+{
+    return composeWith<SessionReplayDrawingSnapshot>(time, drawnItems);
 }
 
 SessionReplayDrawingSnapshot SessionReplayIndex::composeShownPage(double time) const

@@ -70,6 +70,7 @@ public:
     SessionReplayDrawingSnapshot composeShownPage(double time) const;
 
 private:
+    template <typename Snapshot, typename ItemsOf> Snapshot composeWith(double time, ItemsOf itemsOf) const;
     // Slide changes or timer events, sorted by time (then list order), with the latest-listed one
     // among each prefix: the one in force at any time is that of the prefix up to the time.
     struct Steps {
